@@ -1,0 +1,67 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/backends/backend.h"
+#include "toolkit/forms/control.h"
+
+namespace varnello {
+
+// The back end of the tests: input from a queue, the screen kept as a grid,
+// message boxes answered from a script.
+class HeadlessBackend : public Backend {
+ public:
+  // Input, queued in order.
+  void key(Key key, bool alt = false);
+  void alt(char letter);
+  // Each character of the UTF-8 text as a typed key.
+  void type(std::string_view utf8);
+  void clickCell(int row, int col);
+  // A left click on the control's first cell (a command button's middle row).
+  void click(const Control& control);
+  void wheel(int row, int col, bool up);
+  void quit(int signal = 15);
+  bool inputPending() const { return !queue_.empty(); }
+
+  // The message boxes the test expects, in order. A box whose title differs,
+  // or a box with no entry left, fails the test (InputExhausted is thrown).
+  // With `answer` std::nullopt the box takes its answer from queued input.
+  void expectBox(std::string title, std::optional<int> answer);
+  bool allBoxesShown() const { return script_.empty(); }
+
+  struct ShownBox {
+    std::string text;
+    std::string title;
+    int style;
+  };
+  const std::vector<ShownBox>& boxesShown() const { return shown_; }
+
+  // The last frame presented.
+  const CellGrid& screen() const { return screen_; }
+  std::string row(int r) const { return screen_.rowText(r); }
+  int framesPresented() const { return frames_; }
+  int bells() const { return bells_; }
+
+  std::optional<InputEvent> nextEvent() override;
+  void present(const CellGrid& grid) override;
+  void bell() override { ++bells_; }
+  std::optional<int> scriptedAnswer(const MessageBox& box) override;
+
+ private:
+  struct Expected {
+    std::string title;
+    std::optional<int> answer;
+  };
+  std::deque<InputEvent> queue_;
+  std::deque<Expected> script_;
+  std::vector<ShownBox> shown_;
+  CellGrid screen_;
+  int frames_ = 0;
+  int bells_ = 0;
+};
+
+}  // namespace varnello

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/devices/printer_target.h"
+
+namespace varnello {
+
+// The printer as an 80-column byte stream. Items go out byte for byte,
+// followed by CR LF or nothing; the stream counts columns (a code of 32 or
+// more takes one, CR returns to 0, other control codes none), follows every
+// CR with LF (an LF sent right after it is dropped), and sends CR LF when a
+// line reaches 80 columns or an item would not fit on a line that is not
+// empty. Writes go to the target in large blocks.
+class PrinterStream {
+ public:
+  // No target: there is no printer port, and every print fails with 68.
+  explicit PrinterStream(PrinterTarget* target);
+
+  // An item with no line end.
+  void print(std::string_view bytes);
+  // An item followed by CR LF.
+  void printLine(std::string_view bytes);
+  // Hands what is buffered to the target; what was sent stays sent.
+  void flush();
+  // The end of a print command: flush and end the target's job.
+  void endJob();
+  // After a fault: drops what is buffered, sends nothing more.
+  void abortJob() noexcept;
+
+  int column() const { return column_; }
+
+ private:
+  PrinterTarget* target_;
+  std::vector<std::uint8_t> buffer_;
+  int column_ = 0;
+  bool afterCr_ = false;
+};
+
+}  // namespace varnello

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace varnello {
+
+// Where printer bytes end up: a device, a file, a network printer, a command.
+// One job is the bytes of one print command. Failures throw Error with the
+// printer's numbers: 27 out of paper, 25 device fault or offline, 24 no
+// progress, 68 no such device, port or host, 57 anything else.
+class PrinterTarget {
+ public:
+  virtual ~PrinterTarget() = default;
+  // Sends bytes of the current job, starting the job when none is open.
+  virtual void write(std::span<const std::uint8_t> bytes) = 0;
+  // Ends the job: everything written has reached the printer.
+  virtual void endJob() = 0;
+  // Drops the job after a fault without sending anything more; never throws.
+  virtual void abortJob() noexcept = 0;
+};
+
+}  // namespace varnello

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/forms/form.h"
+#include "toolkit/forms/input_event.h"
+#include "toolkit/forms/message_box.h"
+
+namespace varnello {
+
+class Backend;
+
+// The program's screen: its windows, the modal state, the message boxes and
+// the event loop that delivers one event at a time to the visible window.
+class Desktop {
+ public:
+  explicit Desktop(Backend& backend);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Creates a window, hidden.
+  Form& createForm(std::string name, Rect rect);
+  const std::vector<std::unique_ptr<Form>>& forms() const { return forms_; }
+  Form* visibleForm() const;
+  Form* modalForm() const { return modal_; }
+
+  // Shows the window modally and delivers events until it is hidden or the
+  // program ends.
+  void showModal(Form& form);
+  // Delivers events until the program ends or input runs out.
+  void run();
+  void endProgram(int exitCode = 0);
+  bool ended() const { return ended_; }
+  int exitCode() const { return exitCode_; }
+
+  // A modal message box as a nested event loop; returns the button's result.
+  int messageBox(const std::string& text, int style, const std::string& title);
+  const MessageBox* openMessageBox() const { return box_.get(); }
+
+  // A line shown over the window while a long command runs (no input is
+  // handled meanwhile); std::nullopt removes it.
+  void setProgress(std::optional<std::string> text);
+  const std::optional<std::string>& progress() const { return progress_; }
+
+  // The terminal bell.
+  void bell();
+  // Paints the screen and hands it to the back end if anything changed.
+  void refresh();
+  void markChanged() { changed_ = true; }
+
+  // Handles one event as the visible window or the open message box would.
+  // Errors that escape every trap are shown in a box titled "ERROR".
+  void dispatch(const InputEvent& event);
+
+  Backend& backend() const { return backend_; }
+
+  // Used by Form::setVisible.
+  void formShown(Form& form);
+  void formHidden(Form& form);
+
+ private:
+  void handle(const InputEvent& event);
+  void handleBoxInput(const InputEvent& event);
+  bool deliverNext();
+
+  Backend& backend_;
+  std::vector<std::unique_ptr<Form>> forms_;
+  Form* modal_ = nullptr;
+  std::unique_ptr<MessageBox> box_;
+  std::optional<std::string> progress_;
+  bool ended_ = false;
+  int exitCode_ = 0;
+  bool changed_ = true;
+};
+
+// Input ran out while a message box waited for an answer (headless tests: a
+// box the script did not expect).
+class InputExhausted : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+}  // namespace varnello

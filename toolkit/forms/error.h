@@ -1,0 +1,41 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace varnello {
+
+// An error a user can meet, carried by its number from the failing statement to
+// the error trap of the command that runs it.
+class Error : public std::exception {
+ public:
+  explicit Error(int number) : number_(number), text_("error " + std::to_string(number)) {}
+  int number() const noexcept { return number_; }
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  int number_;
+  std::string text_;
+};
+
+// The error numbers the program and its services use.
+namespace err {
+inline constexpr int IllegalFunctionCall = 5;  // SetFocus on a control that cannot take it
+inline constexpr int DeviceTimeout = 24;       // printer: no progress for a long time
+inline constexpr int DeviceFault = 25;         // printer: fault or offline
+inline constexpr int OutOfPaper = 27;
+inline constexpr int BadFileNameOrNumber = 52;
+inline constexpr int FileNotFound = 53;
+inline constexpr int BadFileMode = 54;
+inline constexpr int DeviceIoError = 57;  // printer: anything else
+inline constexpr int DiskFull = 61;
+inline constexpr int InputPastEndOfFile = 62;
+inline constexpr int BadFileName = 64;
+inline constexpr int DeviceUnavailable = 68;  // printer: no port, host or listener
+inline constexpr int DiskNotReady = 71;
+inline constexpr int PathFileAccessError = 75;
+inline constexpr int PathNotFound = 76;
+inline constexpr int CantShowNonModalForm = 401;  // a window shown while a modal one is up
+}  // namespace err
+
+}  // namespace varnello

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolkit/forms/control.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/forms/message_box.h"
+#include "toolkit/forms/rect.h"
+
+namespace varnello {
+
+inline constexpr int ScreenRows = 25;
+inline constexpr int ScreenCols = 80;
+
+// Where things sit on the screen. Shared by the painter and by mouse hit
+// testing, so that what is drawn is what is clicked.
+
+// The first cell inside a window's border.
+Rect innerRect(const Form& form);
+// The control's cells on the screen: the container's inner origin plus the
+// control's Top and Left (a frame, and a picture box with a border, add one
+// cell).
+Rect screenRect(const Control& control);
+// The topmost usable or unusable control under a screen cell, nullptr for the
+// window itself. Later controls lie on top of earlier ones.
+Control* controlAt(const Form& form, int row, int col);
+
+// A caption with its "&" removed, and the offset of the marked letter (-1).
+struct Caption {
+  std::string text;
+  int accessOffset = -1;
+};
+Caption parseCaption(const std::string& caption);
+
+// Words of `text` wrapped into lines of at most `width` cells.
+std::vector<std::string> wordWrap(const std::string& text, int width);
+
+// A message box centred on the screen.
+struct MessageBoxLayout {
+  Rect frame;                      // border included
+  std::vector<std::string> lines;  // the wrapped text
+  int textTop = 0;                 // screen row of the first text line
+  std::vector<Rect> buttons;       // screen cells of each button
+};
+MessageBoxLayout layoutMessageBox(const MessageBox& box);
+
+}  // namespace varnello

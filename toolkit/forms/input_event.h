@@ -1,0 +1,53 @@
+#pragma once
+
+#include <variant>
+
+namespace varnello {
+
+// Keys other than printable characters. Key::Char carries the character.
+enum class Key {
+  Char,
+  Enter,
+  Tab,
+  BackTab,
+  Escape,
+  Backspace,
+  Delete,
+  Insert,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+};
+
+struct KeyEvent {
+  Key key = Key::Char;
+  char32_t ch = 0;  // the Unicode character of Key::Char
+  bool alt = false;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+enum class MouseAction { LeftPress, WheelUp, WheelDown };
+
+// Screen cells count from 0 at the top-left corner.
+struct MouseEvent {
+  MouseAction action = MouseAction::LeftPress;
+  int row = 0;
+  int col = 0;
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
+
+// The terminal is going away (SIGTERM, SIGHUP, SIGINT, end of input): the
+// program ends after the terminal is restored.
+struct QuitEvent {
+  int signal = 0;
+  friend bool operator==(const QuitEvent&, const QuitEvent&) = default;
+};
+
+using InputEvent = std::variant<KeyEvent, MouseEvent, QuitEvent>;
+
+}  // namespace varnello

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/forms/control.h"
+
+namespace varnello {
+
+// A one-line text box. Text is bytes of code page 850 and is not limited to the
+// box's width: a longer text scrolls within it.
+class TextBox : public Control {
+ public:
+  TextBox(Form& form, std::string name, Control* container, Rect rect)
+      : Control(form, ControlKind::TextBox, std::move(name), container, rect) {}
+  const std::string& text() const { return text_; }
+  // Puts the cursor at the start of the new text.
+  void setText(std::string text);
+  bool focusable() const override { return true; }
+
+  // Editing, as the keys do it. The cursor is a byte offset, 0..text().size().
+  int cursor() const { return cursor_; }
+  // First byte shown at the left edge of the box.
+  int scroll() const { return scroll_; }
+  bool overwrite() const { return overwrite_; }
+  void typeByte(std::uint8_t byte);
+  void backspace();
+  void deleteForward();
+  void moveLeft();
+  void moveRight();
+  void moveHome();
+  void moveEnd();
+  void toggleOverwrite();
+
+ private:
+  void keepCursorInView();
+
+  std::string text_;
+  int cursor_ = 0;
+  int scroll_ = 0;
+  bool overwrite_ = false;
+};
+
+}  // namespace varnello

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "toolkit/forms/check_box.h"
+#include "toolkit/forms/command_button.h"
+#include "toolkit/forms/container.h"
+#include "toolkit/forms/desktop.h"
+#include "toolkit/forms/file_list_box.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/forms/label.h"
+#include "toolkit/forms/option_button.h"
+#include "toolkit/forms/text_box.h"
+
+namespace varnello {
+
+enum class SkipWhich { Before, After };
+
+// What the main window's commands call in the subsystems that own them. The
+// shell connects them; the window itself only knows their names.
+struct MainCommands {
+  std::function<void()> LoadLabel;
+  std::function<void()> SaveLabel;
+  std::function<void()> ClearLabel;
+  std::function<void(const std::string& name)> DeleteLabel;
+  std::function<void(const std::int16_t& copies)> PrintStandardLabels;
+  std::function<void(const std::int16_t& copies)> PrintTwoPartLabels;
+  std::function<void()> ShowFontWindow;  // SwitchWindow from Vrfrmed to Frmfonts
+  std::function<void()> ShowHelpWindow;  // SwitchWindow from Vrfrmed to vrhelp
+  // The one-time settings load of BtnLoad's Click: LoadSkipSettings when
+  // SettingsLoaded is not 1, then SettingsLoaded = 1.
+  std::function<void()> LoadSkipSettingsOnce;
+  std::function<void(SkipWhich which)> EnterSkipValue;
+  std::function<void()> DefaultSkipSettings;
+  // The WarningTone, sounded before the window's own messages.
+  std::function<void()> WarningTone;
+};
+
+// The main label window Vrfrmed: its controls, created from the layout table,
+// and the state its commands share.
+class MainWindow {
+ public:
+  explicit MainWindow(Desktop& desktop);
+
+  Form& form;
+
+  Label& Label3;
+  TextBox& TxtLblName;
+  Label& Label4;
+  FileListBox& File1;
+
+  Label& Label5;
+  PictureBox& PicTypeLabel;
+  OptionButton& BtnStdLabel;
+  OptionButton& Btn2Part;
+
+  Label& LabelFrom;
+  TextBox& Text1;
+  TextBox& Text2;
+  TextBox& Text3;
+  TextBox& Text4;
+  TextBox& Text5;
+
+  PictureBox& PicToInfo;
+  Label& LabelTo;
+  TextBox& Text6;
+  TextBox& Text7;
+  TextBox& Text8;
+  TextBox& Text9;
+  TextBox& Text10;
+
+  OptionButton& BtnLoad;
+  OptionButton& BtnSave;
+  OptionButton& BtnClear;
+  OptionButton& BtnDelete;
+  OptionButton& BtnFontMenu;
+  OptionButton& BtnPrint;
+  OptionButton& BtnHelp;
+  OptionButton& BtnDefault;
+  OptionButton& BtnSkipBefore;
+  OptionButton& BtnSkipAfter;
+
+  TextBox& TxtSkipBefore;
+  TextBox& TxtSkipAfter;
+
+  Frame& FramePrint;
+  CheckBox& ChkUcase;
+  CheckBox& ChkNoPunc;
+  Label& Label6;
+  TextBox& TxtHowMany;
+
+  CommandButton& CmdOk;
+  CommandButton& CmdExit;
+
+  // Text1 to Text10: label line n belongs to labelLine(n).
+  TextBox& labelLine(int n) const { return *lines_.at(n - 1); }
+
+  // "PRINT" while a print is armed, otherwise "".
+  std::string PendingCommand;
+  // On only when exactly "YES".
+  std::string UpperCaseFlag;
+  std::string NoPunctuationFlag;
+
+  MainCommands commands;
+
+ private:
+  std::array<TextBox*, 10> lines_;
+};
+
+}  // namespace varnello

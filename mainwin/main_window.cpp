@@ -60,6 +60,8 @@ MainWindow::MainWindow(Desktop& desktop)
       TxtHowMany(form.get<TextBox>("TxtHowMany")),
       CmdOk(form.get<CommandButton>("CmdOk")),
       CmdExit(form.get<CommandButton>("CmdExit")),
-      lines_{&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10} {}
+      lines_{&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10} {
+  installHandlers();
+}
 
 }  // namespace varnello

@@ -106,7 +106,14 @@ class MainWindow {
 
   MainCommands commands;
 
+  // Returns the command part of the window to its initial state (Cancel, a
+  // refused skip value).
+  void ResetMainWindow();
+
  private:
+  // Connects the window's own Click and KeyPress handlers.
+  void installHandlers();
+
   std::array<TextBox*, 10> lines_;
 };
 

@@ -1,0 +1,77 @@
+#include "shell/program.h"
+
+namespace varnello {
+
+namespace {
+constexpr double WarningToneHz = 600;
+constexpr double WarningToneTicks = 0.9;
+}  // namespace
+
+// Members are created in declaration order, which is the start-up order: the
+// help window, then the font window, both hidden, then the main window.
+Program::Program(Backend& backend, PrinterStream& printer, Speaker& speaker)
+    : desktop(backend),
+      help(desktop),
+      fonts(desktop, printer, speaker),
+      main(desktop),
+      labelCommands(main, labelBuffer, speaker),
+      skipCommands(main, skipSettings, speaker),
+      labelPrinter(main, labelBuffer, skipSettings, printer, speaker),
+      printer_(printer),
+      speaker_(speaker) {
+  connectCommands();
+}
+
+void Program::connectCommands() {
+  MainCommands& c = main.commands;
+  c.LoadLabel = [this] { labelCommands.LoadLabel(); };
+  c.SaveLabel = [this] { labelCommands.SaveLabel(); };
+  c.ClearLabel = [this] { labelCommands.ClearLabel(); };
+  c.DeleteLabel = [this](const std::string& name) { labelCommands.DeleteLabel(name); };
+  c.PrintStandardLabels = [this](const std::int16_t& copies) {
+    labelPrinter.PrintStandardLabels(copies);
+  };
+  c.PrintTwoPartLabels = [this](const std::int16_t& copies) {
+    labelPrinter.PrintTwoPartLabels(copies);
+  };
+  c.ShowFontWindow = [this] { SwitchWindow(main.form, fonts.form); };
+  c.ShowHelpWindow = [this] { SwitchWindow(main.form, help.form); };
+  c.LoadSkipSettingsOnce = [this] { skipCommands.LoadSkipSettingsOnce(); };
+  c.EnterSkipValue = [this](SkipWhich which) { skipCommands.EnterSkipValue(which); };
+  c.DefaultSkipSettings = [this] { skipCommands.DefaultSkipSettings(); };
+  c.WarningTone = [this] { speaker_.tone(WarningToneHz, WarningToneTicks); };
+
+  main.CmdExit.onClick = [this] { CmdExit_Click(); };
+  fonts.CmdExitFont.onClick = [this] { SwitchWindow(fonts.form, main.form); };
+  help.Command1.onClick = [this] { SwitchWindow(help.form, main.form); };
+}
+
+int Program::run() {
+  // Until the first switch the main window is modal; after it every window is
+  // shown without modality and events go on until Exit.
+  desktop.showModal(main.form);
+  if (!desktop.ended()) desktop.run();
+  return desktop.exitCode();
+}
+
+void Program::SwitchWindow(Form& from, Form& to) {
+  // Hiding first ends the main window's modal state, so that showing the
+  // other window is allowed.
+  from.setVisible(false);
+  to.setVisible(true);
+}
+
+void Program::CmdExit_Click() {
+  if (main.CmdExit.caption() == "&Cancel") {
+    main.ResetMainWindow();
+    return;
+  }
+  if (ExitPressCount > 0) {
+    main.form.setVisible(false);
+    desktop.endProgram(0);
+    return;
+  }
+  ExitPressCount = static_cast<std::int16_t>(ExitPressCount + 1);
+}
+
+}  // namespace varnello

@@ -8,6 +8,7 @@
 
 #include "toolkit/backends/backend.h"
 #include "toolkit/forms/control.h"
+#include "toolkit/forms/file_list_box.h"
 
 namespace varnello {
 
@@ -23,6 +24,8 @@ class HeadlessBackend : public Backend {
   void clickCell(int row, int col);
   // A left click on the control's first cell (a command button's middle row).
   void click(const Control& control);
+  // A left click on the row of entry `index` as the list now shows it.
+  void clickEntry(const FileListBox& list, int index);
   void wheel(int row, int col, bool up);
   void quit(int signal = 15);
   bool inputPending() const { return !queue_.empty(); }

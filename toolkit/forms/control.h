@@ -72,12 +72,16 @@ class Control {
 
   // Raises Click as the user's action would.
   void raiseClick();
+  // Raises KeyPress; the handler may change the code (0 swallows the key).
+  void raiseKeyPress(int& keyAscii);
 
  protected:
   // Tells the window that something visible changed.
   void changed();
 
  private:
+  void moveFocusIfLost();
+
   Form& form_;
   ControlKind kind_;
   std::string name_;

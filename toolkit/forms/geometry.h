@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "toolkit/forms/control.h"
+#include "toolkit/forms/file_list_box.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/forms/message_box.h"
 #include "toolkit/forms/rect.h"
+#include "toolkit/forms/text_box.h"
 
 namespace varnello {
 
@@ -22,6 +24,14 @@ Rect innerRect(const Form& form);
 // control's Top and Left (a frame, and a picture box with a border, add one
 // cell).
 Rect screenRect(const Control& control);
+// The cells inside a container's border on the screen (a frame always has a
+// border, a picture box with BorderStyle 1); the control's own cells otherwise.
+Rect innerRect(const Control& container);
+// The row of cells in which a text box shows its text: inside the border of a
+// box with BorderStyle 1 and Height 3 or more, the box's first row otherwise.
+Rect textArea(const TextBox& box);
+// The cells of a file list box's entries, inside its border: one entry a row.
+Rect listArea(const FileListBox& list);
 // The topmost usable or unusable control under a screen cell, nullptr for the
 // window itself. Later controls lie on top of earlier ones.
 Control* controlAt(const Form& form, int row, int col);
@@ -41,6 +51,7 @@ struct MessageBoxLayout {
   Rect frame;                      // border included
   std::vector<std::string> lines;  // the wrapped text
   int textTop = 0;                 // screen row of the first text line
+  int textLeft = 0;                // screen column where every text line starts
   std::vector<Rect> buttons;       // screen cells of each button
 };
 MessageBoxLayout layoutMessageBox(const MessageBox& box);

@@ -19,6 +19,8 @@ class TextBox : public Control {
 
   // Editing, as the keys do it. The cursor is a byte offset, 0..text().size().
   int cursor() const { return cursor_; }
+  // Moves the cursor to a byte offset, clamped to the text (a mouse click).
+  void setCursor(int position);
   // First byte shown at the left edge of the box.
   int scroll() const { return scroll_; }
   bool overwrite() const { return overwrite_; }
@@ -33,6 +35,7 @@ class TextBox : public Control {
 
  private:
   void keepCursorInView();
+  int size() const;
 
   std::string text_;
   int cursor_ = 0;

@@ -1,0 +1,122 @@
+#include "toolkit/backends/headless_backend.h"
+
+#include "toolkit/forms/desktop.h"
+#include "toolkit/forms/geometry.h"
+
+namespace varnello {
+
+namespace {
+
+// Decodes one UTF-8 sequence at `i`, advancing it; a malformed byte becomes U+FFFD.
+char32_t decodeUtf8(std::string_view s, std::size_t& i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char lead = byte(i);
+  int extra = 0;
+  char32_t ch = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    ch = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    ch = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    ch = lead & 0x07u;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
+  if (i + static_cast<std::size_t>(extra) >= s.size()) {
+    i = s.size();
+    return 0xFFFD;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    unsigned char next = byte(i + static_cast<std::size_t>(k));
+    if ((next & 0xC0) != 0x80) {
+      i += static_cast<std::size_t>(k);
+      return 0xFFFD;
+    }
+    ch = (ch << 6) | (next & 0x3Fu);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return ch;
+}
+
+}  // namespace
+
+void HeadlessBackend::key(Key k, bool alt) { queue_.push_back(KeyEvent{k, 0, alt}); }
+
+void HeadlessBackend::alt(char letter) {
+  queue_.push_back(KeyEvent{Key::Char, static_cast<char32_t>(static_cast<unsigned char>(letter)), true});
+}
+
+void HeadlessBackend::type(std::string_view utf8) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t ch = decodeUtf8(utf8, i);
+    switch (ch) {
+      case U'\r':
+      case U'\n': queue_.push_back(KeyEvent{Key::Enter, 0, false}); break;
+      case U'\t': queue_.push_back(KeyEvent{Key::Tab, 0, false}); break;
+      case U'\b': queue_.push_back(KeyEvent{Key::Backspace, 0, false}); break;
+      case U'\x1b': queue_.push_back(KeyEvent{Key::Escape, 0, false}); break;
+      default: queue_.push_back(KeyEvent{Key::Char, ch, false}); break;
+    }
+  }
+}
+
+void HeadlessBackend::clickCell(int row, int col) {
+  queue_.push_back(MouseEvent{MouseAction::LeftPress, row, col});
+}
+
+void HeadlessBackend::click(const Control& control) {
+  Rect cells = screenRect(control);
+  // A three-row command button shows its caption on the middle row.
+  if (control.kind() == ControlKind::CommandButton) {
+    clickCell(cells.top + cells.height / 2, cells.left + cells.width / 2);
+  } else {
+    clickCell(cells.top, cells.left);
+  }
+}
+
+void HeadlessBackend::clickEntry(const FileListBox& list, int index) {
+  Rect area = listArea(list);
+  clickCell(area.top + index - list.topIndex(), area.left);
+}
+
+void HeadlessBackend::wheel(int row, int col, bool up) {
+  queue_.push_back(MouseEvent{up ? MouseAction::WheelUp : MouseAction::WheelDown, row, col});
+}
+
+void HeadlessBackend::quit(int signal) { queue_.push_back(QuitEvent{signal}); }
+
+void HeadlessBackend::expectBox(std::string title, std::optional<int> answer) {
+  script_.push_back(Expected{std::move(title), answer});
+}
+
+std::optional<InputEvent> HeadlessBackend::nextEvent() {
+  if (queue_.empty()) return std::nullopt;
+  InputEvent event = queue_.front();
+  queue_.pop_front();
+  return event;
+}
+
+void HeadlessBackend::present(const CellGrid& grid) {
+  screen_ = grid;
+  ++frames_;
+}
+
+std::optional<int> HeadlessBackend::scriptedAnswer(const MessageBox& box) {
+  shown_.push_back(ShownBox{box.text, box.title, box.style});
+  if (script_.empty() || script_.front().title != box.title) {
+    throw InputExhausted("unexpected message box \"" + box.title + "\": " + box.text);
+  }
+  std::optional<int> answer = script_.front().answer;
+  script_.pop_front();
+  return answer;
+}
+
+}  // namespace varnello

@@ -1,0 +1,131 @@
+#include "toolkit/forms/file_list_box.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "toolkit/forms/geometry.h"
+
+namespace varnello {
+
+namespace {
+
+unsigned char upper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// DOS wildcards: "*" any run of characters, "?" one character; letters match
+// without regard to case.
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t starP = std::string_view::npos;
+  std::size_t starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || upper(static_cast<unsigned char>(pattern[p])) ==
+                                         upper(static_cast<unsigned char>(name[n])))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool caseBlindLess(const std::string& a, const std::string& b) {
+  auto ua = [](char c) { return upper(static_cast<unsigned char>(c)); };
+  bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                           [&](char x, char y) { return ua(x) < ua(y); });
+  bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                              [&](char x, char y) { return ua(x) < ua(y); });
+  if (less || greater) return less;
+  return a < b;
+}
+
+}  // namespace
+
+std::vector<std::string> listMatchingFiles(const std::string& directory, const std::string& pattern) {
+  std::vector<std::string> names;
+  if (pattern.find_first_not_of(' ') == std::string::npos) return names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(directory, ec);
+  if (ec) return names;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    if (!wildcardMatch(pattern, name)) continue;
+    // stat only looks at the entry; a FIFO or device is never opened.
+    struct stat info {};
+    std::string path = directory + "/" + name;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), caseBlindLess);
+  return names;
+}
+
+void FileListBox::setPattern(std::string pattern) {
+  std::string highlighted = fileName();
+  pattern_ = std::move(pattern);
+  entries_ = listMatchingFiles(".", pattern_);
+  selected_ = -1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i] == highlighted && !highlighted.empty()) selected_ = static_cast<int>(i);
+  }
+  scrollBy(0);
+  keepSelectionInView();
+  changed();
+}
+
+std::string FileListBox::fileName() const {
+  if (selected_ < 0 || selected_ >= static_cast<int>(entries_.size())) return "";
+  return entries_[static_cast<std::size_t>(selected_)];
+}
+
+void FileListBox::setFileName(const std::string& name) {
+  int found = -1;
+  for (std::size_t i = 0; i < entries_.size() && !name.empty(); ++i) {
+    if (entries_[i] == name) found = static_cast<int>(i);
+  }
+  if (found == selected_) return;
+  selected_ = found;
+  keepSelectionInView();
+  changed();
+}
+
+void FileListBox::choose(int index) {
+  if (!usable() || index < 0 || index >= static_cast<int>(entries_.size())) return;
+  selected_ = index;
+  keepSelectionInView();
+  changed();
+  raiseClick();
+}
+
+void FileListBox::scrollBy(int delta) {
+  int last = std::max(0, static_cast<int>(entries_.size()) - visibleRows());
+  int top = std::clamp(top_ + delta, 0, last);
+  if (top == top_) return;
+  top_ = top;
+  changed();
+}
+
+int FileListBox::visibleRows() const { return std::max(1, listArea(*this).height); }
+
+void FileListBox::keepSelectionInView() {
+  if (selected_ < 0) return;
+  if (selected_ < top_) top_ = selected_;
+  if (selected_ >= top_ + visibleRows()) top_ = selected_ - visibleRows() + 1;
+}
+
+}  // namespace varnello

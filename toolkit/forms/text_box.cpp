@@ -1,0 +1,71 @@
+#include "toolkit/forms/text_box.h"
+
+#include <algorithm>
+
+#include "toolkit/forms/geometry.h"
+
+namespace varnello {
+
+void TextBox::setText(std::string text) {
+  text_ = std::move(text);
+  cursor_ = 0;
+  scroll_ = 0;
+  changed();
+}
+
+void TextBox::setCursor(int position) {
+  cursor_ = std::clamp(position, 0, size());
+  keepCursorInView();
+  changed();
+}
+
+void TextBox::typeByte(std::uint8_t byte) {
+  auto at = static_cast<std::size_t>(cursor_);
+  if (overwrite_ && cursor_ < size()) {
+    text_[at] = static_cast<char>(byte);
+  } else {
+    text_.insert(at, 1, static_cast<char>(byte));
+  }
+  ++cursor_;
+  keepCursorInView();
+  changed();
+}
+
+void TextBox::backspace() {
+  if (cursor_ == 0) return;
+  --cursor_;
+  text_.erase(static_cast<std::size_t>(cursor_), 1);
+  keepCursorInView();
+  changed();
+}
+
+void TextBox::deleteForward() {
+  if (cursor_ >= size()) return;
+  text_.erase(static_cast<std::size_t>(cursor_), 1);
+  keepCursorInView();
+  changed();
+}
+
+void TextBox::moveLeft() { setCursor(cursor_ - 1); }
+void TextBox::moveRight() { setCursor(cursor_ + 1); }
+void TextBox::moveHome() { setCursor(0); }
+void TextBox::moveEnd() { setCursor(size()); }
+
+void TextBox::toggleOverwrite() {
+  overwrite_ = !overwrite_;
+  changed();
+}
+
+int TextBox::size() const { return static_cast<int>(text_.size()); }
+
+// The cursor needs a cell of its own, also after the last byte.
+void TextBox::keepCursorInView() {
+  int width = std::max(1, textArea(*this).width);
+  if (cursor_ < scroll_) scroll_ = cursor_;
+  if (cursor_ - scroll_ > width - 1) scroll_ = cursor_ - (width - 1);
+  // After deleting, show as much text as fits rather than blank cells.
+  int fullest = std::max(0, size() - (width - 1));
+  if (scroll_ > fullest) scroll_ = fullest;
+}
+
+}  // namespace varnello

@@ -1,0 +1,229 @@
+#include "toolkit/backends/terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varnello {
+namespace {
+
+KeyEvent key(Key k, bool alt = false) { return KeyEvent{k, 0, alt}; }
+KeyEvent ch(char32_t c, bool alt = false) { return KeyEvent{Key::Char, c, alt}; }
+MouseEvent mouse(MouseAction action, int row, int col) { return MouseEvent{action, row, col}; }
+
+std::string describe(const InputEvent& ev) {
+  if (auto* k = std::get_if<KeyEvent>(&ev)) {
+    return "key " + std::to_string(static_cast<int>(k->key)) + " ch " +
+           std::to_string(static_cast<unsigned>(k->ch)) + (k->alt ? " alt" : "");
+  }
+  if (auto* m = std::get_if<MouseEvent>(&ev)) {
+    return "mouse " + std::to_string(static_cast<int>(m->action)) + " at " +
+           std::to_string(m->row) + "," + std::to_string(m->col);
+  }
+  return "quit";
+}
+
+std::string describe(const std::vector<InputEvent>& events) {
+  std::string out = "[";
+  for (const auto& ev : events) out += describe(ev) + "; ";
+  return out + "]";
+}
+
+std::string printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B) {
+      out += "ESC";
+    } else if (c < 0x20 || c >= 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+struct Case {
+  std::string bytes;
+  std::vector<InputEvent> events;
+};
+
+// Each case is fed in one piece, then the escape delay is taken as passed.
+void expectDecodes(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    InputDecoder decoder;
+    auto events = decoder.feed(c.bytes);
+    auto rest = decoder.flushPending();
+    events.insert(events.end(), rest.begin(), rest.end());
+    EXPECT_EQ(events, c.events) << "input: " << printable(c.bytes) << "\n got: " << describe(events)
+                                << "\n want: " << describe(c.events);
+    EXPECT_FALSE(decoder.hasPending()) << printable(c.bytes);
+  }
+}
+
+TEST(InputDecoder, PlainKeysAndText) {
+  expectDecodes({
+      {"a", {ch(U'a')}},
+      {"Az 9", {ch(U'A'), ch(U'z'), ch(U' '), ch(U'9')}},
+      {"\r", {key(Key::Enter)}},
+      {"\n", {key(Key::Enter)}},
+      {"\t", {key(Key::Tab)}},
+      {"\x7F", {key(Key::Backspace)}},
+      {"\x08", {key(Key::Backspace)}},
+      {std::string("\x01\x00\x1Fx", 4), {ch(U'x')}},  // other control keys mean nothing
+      {"~", {ch(U'~')}},
+  });
+}
+
+TEST(InputDecoder, Utf8CharactersAndBrokenBytes) {
+  expectDecodes({
+      {"\xC3\xA9", {ch(U'\u00E9')}},              // é
+      {"\xC3\x9F\xC3\xB1", {ch(U'\u00DF'), ch(U'\u00F1')}},
+      {"\xE2\x82\xAC", {ch(U'\u20AC')}},          // € decodes; turning it into a byte is not ours
+      {"\xF0\x9F\x98\x80", {ch(U'\U0001F600')}},
+      {"\x80x", {ch(U'x')}},                      // stray continuation
+      {"\xC3x", {ch(U'x')}},                      // lead without continuation
+      {"\xC0\xAF", {}},                           // overlong "/"
+      {"\xED\xA0\x80", {}},                       // surrogate
+      {"\xC2\x85", {}},                           // C1 control
+      {"\xFF\xFEq", {ch(U'q')}},
+      {"\xE2\x82", {}},                           // cut short, then silence
+  });
+}
+
+TEST(InputDecoder, CursorAndEditingKeys) {
+  expectDecodes({
+      {"\x1B[A", {key(Key::Up)}},
+      {"\x1B[B", {key(Key::Down)}},
+      {"\x1B[C", {key(Key::Right)}},
+      {"\x1B[D", {key(Key::Left)}},
+      {"\x1BOA", {key(Key::Up)}},
+      {"\x1BOD", {key(Key::Left)}},
+      {"\x1B[H", {key(Key::Home)}},
+      {"\x1B[F", {key(Key::End)}},
+      {"\x1B[1~", {key(Key::Home)}},
+      {"\x1B[4~", {key(Key::End)}},
+      {"\x1B[7~", {key(Key::Home)}},
+      {"\x1B[8~", {key(Key::End)}},
+      {"\x1BOH", {key(Key::Home)}},
+      {"\x1BOF", {key(Key::End)}},
+      {"\x1B[2~", {key(Key::Insert)}},
+      {"\x1B[3~", {key(Key::Delete)}},
+      {"\x1B[5~", {key(Key::PageUp)}},
+      {"\x1B[6~", {key(Key::PageDown)}},
+      {"\x1B[Z", {key(Key::BackTab)}},
+      {"\x1BOM", {key(Key::Enter)}},
+  });
+}
+
+TEST(InputDecoder, ModifiedKeysGiveThePlainKey) {
+  expectDecodes({
+      {"\x1B[1;3A", {key(Key::Up)}},
+      {"\x1B[1;5D", {key(Key::Left)}},
+      {"\x1B[3;2~", {key(Key::Delete)}},
+      {"\x1BO1;5C", {key(Key::Right)}},
+      {"\x1B[15~", {}},    // F5
+      {"\x1B[200~", {}},   // paste bracket
+      {"\x1B[?1;2c", {}},  // a device attribute reply
+      {"\x1BOP", {}},      // F1
+  });
+}
+
+TEST(InputDecoder, AltKeysAndTheEscapeKey) {
+  expectDecodes({
+      {"\x1B", {key(Key::Escape)}},
+      {"\x1Bo", {ch(U'o', true)}},
+      {"\x1BY", {ch(U'Y', true)}},
+      {"\x1B\xC3\xA9", {ch(U'\u00E9', true)}},
+      {"\x1B\r", {key(Key::Enter, true)}},
+      {"\x1B\x1B", {key(Key::Escape), key(Key::Escape)}},
+      {"\x1B[", {ch(U'[', true)}},
+      {"\x1BO", {ch(U'O', true)}},
+      {"\x1B\x1B[A", {key(Key::Escape), key(Key::Up)}},
+      {"x\x1B", {ch(U'x'), key(Key::Escape)}},
+  });
+}
+
+TEST(InputDecoder, MouseReports) {
+  expectDecodes({
+      {"\x1B[<0;1;1M", {mouse(MouseAction::LeftPress, 0, 0)}},
+      {"\x1B[<0;80;25M", {mouse(MouseAction::LeftPress, 24, 79)}},
+      {"\x1B[<0;12;5m", {}},  // release
+      {"\x1B[<64;3;4M", {mouse(MouseAction::WheelUp, 3, 2)}},
+      {"\x1B[<65;3;4M", {mouse(MouseAction::WheelDown, 3, 2)}},
+      {"\x1B[<16;3;4M", {mouse(MouseAction::LeftPress, 3, 2)}},  // Ctrl+click
+      {"\x1B[<1;3;4M", {}},   // middle
+      {"\x1B[<2;3;4M", {}},   // right
+      {"\x1B[<32;3;4M", {}},  // drag
+      {"\x1B[<35;3;4M", {}},  // motion
+      {"\x1B[<0;0;4M", {}},   // off the screen
+      {"\x1B[<0;3M", {}},     // a field missing
+      {"\x1B[<0;3;4;5M", {}},  // a field too many
+      {"\x1B[<0;300;200M", {mouse(MouseAction::LeftPress, 199, 299)}},
+      {"\x1B[M !!", {mouse(MouseAction::LeftPress, 0, 0)}},
+      {"\x1B[M 0*", {mouse(MouseAction::LeftPress, 9, 15)}},
+      {"\x1B[M#0*", {}},      // release
+      {"\x1B[M`0*", {mouse(MouseAction::WheelUp, 9, 15)}},
+      {"\x1B[Ma0*", {mouse(MouseAction::WheelDown, 9, 15)}},
+      {"\x1B[32;16;10M", {mouse(MouseAction::LeftPress, 9, 15)}},
+  });
+}
+
+TEST(InputDecoder, BrokenSequencesAreSwallowed) {
+  expectDecodes({
+      {"\x1B[1;3", {}},                        // cut short, then silence
+      {"\x1B[M !", {}},                        // mouse report cut short
+      {"\x1B[1\rx", {key(Key::Enter), ch(U'x')}},  // a control byte breaks it off
+      {"\x1B[1\x1B[A", {key(Key::Up)}},
+      {"\x1B[" + std::string(100, '1') + "Ax", {ch(U'x')}},  // far too long
+      {"\x1B[" + std::string(100, ';') + "\rx", {key(Key::Enter), ch(U'x')}},
+      {"\x1B[<" + std::string(40, '9') + ";1;1Mz", {ch(U'z')}},
+      {"\x1B[99999999999999999999A", {}},
+  });
+}
+
+TEST(InputDecoder, SequencesSplitAcrossReads) {
+  InputDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1B").empty());
+  EXPECT_TRUE(decoder.hasPending());
+  EXPECT_TRUE(decoder.feed("[<0;1").empty());
+  EXPECT_TRUE(decoder.feed(";2").empty());
+  EXPECT_EQ(decoder.feed("Mq"), (std::vector<InputEvent>{mouse(MouseAction::LeftPress, 1, 0), ch(U'q')}));
+  EXPECT_FALSE(decoder.hasPending());
+  EXPECT_TRUE(decoder.feed("\xC3").empty());
+  EXPECT_TRUE(decoder.hasPending());
+  EXPECT_EQ(decoder.feed("\xBC"), (std::vector<InputEvent>{ch(U'\u00FC')}));
+}
+
+TEST(InputDecoder, RandomBytesNeverBreakIt) {
+  std::mt19937 random(850);
+  std::uniform_int_distribution<int> byteOf(0, 255);
+  const std::string interesting = "\x1B[<;0123456789MmO~AZ\r\xC3\xA9";
+  std::uniform_int_distribution<std::size_t> pick(0, interesting.size() - 1);
+  for (int round = 0; round < 2000; ++round) {
+    InputDecoder decoder;
+    std::string bytes;
+    for (int i = 0; i < 64; ++i) {
+      bytes += random() % 2 ? static_cast<char>(byteOf(random)) : interesting[pick(random)];
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += 7) {
+      for (const auto& ev : decoder.feed(std::string_view(bytes).substr(at, 7))) {
+        if (auto* m = std::get_if<MouseEvent>(&ev)) {
+          EXPECT_GE(m->row, 0) << printable(bytes);
+          EXPECT_GE(m->col, 0) << printable(bytes);
+        }
+      }
+    }
+    decoder.flushPending();
+    ASSERT_FALSE(decoder.hasPending()) << printable(bytes);
+    // Whatever came before, the decoder is ready for a plain key.
+    EXPECT_EQ(decoder.feed("\x1B[A"), (std::vector<InputEvent>{key(Key::Up)})) << printable(bytes);
+  }
+}
+
+}  // namespace
+}  // namespace varnello

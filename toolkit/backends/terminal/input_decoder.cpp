@@ -1,0 +1,273 @@
+#include "toolkit/backends/terminal/input_decoder.h"
+
+#include <charconv>
+#include <optional>
+
+namespace varnello {
+
+namespace {
+
+KeyEvent keyOf(Key key, bool alt = false) { return KeyEvent{key, 0, alt}; }
+
+// The numbers of a CSI parameter string ("1;3" -> {1, 3}); an empty field is
+// 0, a field that is not a number makes the whole string unusable.
+std::optional<std::vector<int>> parameters(std::string_view text) {
+  std::vector<int> out;
+  while (true) {
+    auto semi = text.find(';');
+    std::string_view field = text.substr(0, semi);
+    int value = 0;
+    if (!field.empty()) {
+      auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+      if (ec != std::errc{} || end != field.data() + field.size() || value < 0) {
+        return std::nullopt;
+      }
+    }
+    out.push_back(value);
+    if (semi == std::string_view::npos) break;
+    text.remove_prefix(semi + 1);
+  }
+  return out;
+}
+
+// A mouse report's button code and 1-based cell as an event; motion, release,
+// the middle and right buttons and anything else give none.
+std::optional<MouseEvent> mouseOf(int button, int x, int y) {
+  if (x < 1 || y < 1) return std::nullopt;
+  constexpr int ModifierBits = 4 | 8 | 16;  // Shift, Meta, Ctrl
+  MouseEvent ev;
+  ev.row = y - 1;
+  ev.col = x - 1;
+  switch (button & ~ModifierBits) {
+    case 0: ev.action = MouseAction::LeftPress; return ev;
+    case 64: ev.action = MouseAction::WheelUp; return ev;
+    case 65: ev.action = MouseAction::WheelDown; return ev;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::vector<InputEvent> InputDecoder::feed(std::string_view bytes) {
+  std::vector<InputEvent> out;
+  feed(bytes, out);
+  return out;
+}
+
+void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
+  for (char c : bytes) byte(static_cast<std::uint8_t>(c), out);
+}
+
+std::vector<InputEvent> InputDecoder::flushPending() {
+  std::vector<InputEvent> out;
+  if (state_ == State::Escape) {
+    out.emplace_back(keyOf(Key::Escape));
+  } else if (state_ == State::Csi && seq_.empty()) {
+    out.emplace_back(KeyEvent{Key::Char, U'[', true});
+  } else if (state_ == State::Ss3) {
+    out.emplace_back(KeyEvent{Key::Char, U'O', true});
+  }
+  reset();
+  utf8Left_ = 0;
+  return out;
+}
+
+void InputDecoder::reset() {
+  state_ = State::Ground;
+  seq_.clear();
+}
+
+void InputDecoder::byte(std::uint8_t b, std::vector<InputEvent>& out) {
+  switch (state_) {
+    case State::Ground:
+      ground(b, false, out);
+      return;
+
+    case State::Escape:
+      if (b == '[') {
+        state_ = State::Csi;
+        seq_.clear();
+      } else if (b == 'O') {
+        state_ = State::Ss3;
+      } else if (b == 0x1B) {
+        // ESC ESC: the first was the Escape key on its own.
+        out.emplace_back(keyOf(Key::Escape));
+      } else {
+        state_ = State::Ground;
+        ground(b, true, out);
+      }
+      return;
+
+    case State::Csi:
+      if (b >= 0x40 && b <= 0x7E) {
+        if (b == 'M' && seq_.empty()) {
+          state_ = State::X10Mouse;
+          return;
+        }
+        finishCsi(b, out);
+        reset();
+      } else if (b >= 0x20 && b <= 0x3F) {
+        seq_ += static_cast<char>(b);
+        if (seq_.size() > MaxSequence) {
+          seq_.clear();
+          state_ = State::Skip;
+        }
+      } else {
+        // A control byte breaks the sequence off; the byte itself still counts.
+        reset();
+        byte(b, out);
+      }
+      return;
+
+    case State::Skip:
+      if (b >= 0x40 && b <= 0x7E) {
+        reset();
+      } else if (b < 0x20 || b > 0x7E) {
+        reset();
+        byte(b, out);
+      }
+      return;
+
+    case State::Ss3:
+      if (b >= 0x40 && b <= 0x7E) {
+        finishSs3(b, out);
+        reset();
+      } else if (b >= 0x20 && b <= 0x3F) {
+        // A modifier inside SS3 (ESC O 1 ; 5 A on some terminals): collect it
+        // as CSI does.
+        state_ = State::Csi;
+        seq_.assign(1, static_cast<char>(b));
+      } else {
+        reset();
+        byte(b, out);
+      }
+      return;
+
+    case State::X10Mouse:
+      seq_ += static_cast<char>(b);
+      if (seq_.size() == 3) {
+        finishX10(out);
+        reset();
+      }
+      return;
+  }
+}
+
+void InputDecoder::ground(std::uint8_t b, bool alt, std::vector<InputEvent>& out) {
+  if (utf8Left_ > 0 && (b & 0xC0) == 0x80) {
+    utf8(b, out);
+    return;
+  }
+  // Anything but a continuation ends a broken character, which is dropped.
+  utf8Left_ = 0;
+  if (b == 0x1B) {
+    state_ = State::Escape;
+    return;
+  }
+  if (b == '\r' || b == '\n') {
+    out.emplace_back(keyOf(Key::Enter, alt));
+  } else if (b == '\t') {
+    out.emplace_back(keyOf(Key::Tab, alt));
+  } else if (b == 0x7F || b == 0x08) {
+    out.emplace_back(keyOf(Key::Backspace, alt));
+  } else if (b < 0x20) {
+    // Other control keys mean nothing here.
+  } else if (b < 0x80) {
+    out.emplace_back(KeyEvent{Key::Char, static_cast<char32_t>(b), alt});
+  } else if ((b & 0xE0) == 0xC0) {
+    utf8Left_ = 1;
+    utf8Char_ = b & 0x1F;
+    utf8Min_ = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    utf8Left_ = 2;
+    utf8Char_ = b & 0x0F;
+    utf8Min_ = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    utf8Left_ = 3;
+    utf8Char_ = b & 0x07;
+    utf8Min_ = 0x10000;
+  }
+  // A stray continuation byte or an invalid lead byte is ignored.
+  if (utf8Left_ > 0) utf8Alt_ = alt;
+}
+
+void InputDecoder::utf8(std::uint8_t b, std::vector<InputEvent>& out) {
+  utf8Char_ = (utf8Char_ << 6) | (b & 0x3Fu);
+  if (--utf8Left_ > 0) return;
+  char32_t ch = utf8Char_;
+  bool overlong = ch < utf8Min_;
+  bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
+  // C1 controls are no more text than C0 ones.
+  bool control = ch >= 0x80 && ch < 0xA0;
+  if (overlong || surrogate || control || ch > 0x10FFFF) return;
+  out.emplace_back(KeyEvent{Key::Char, ch, utf8Alt_});
+}
+
+void InputDecoder::finishCsi(std::uint8_t final, std::vector<InputEvent>& out) {
+  std::string_view text = seq_;
+  bool sgrMouse = !text.empty() && text.front() == '<';
+  if (sgrMouse) text.remove_prefix(1);
+  // Private markers and intermediates ("?", ">", " ") mean replies and keys we
+  // do not know.
+  if (text.find_first_not_of("0123456789;") != std::string_view::npos) return;
+  auto params = parameters(text);
+  if (!params) return;
+  const std::vector<int>& p = *params;
+
+  if (sgrMouse) {
+    // Press only; 'm' is the release.
+    if (final == 'M' && p.size() == 3) {
+      if (auto ev = mouseOf(p[0], p[1], p[2])) out.emplace_back(*ev);
+    }
+    return;
+  }
+
+  switch (final) {
+    case 'A': out.emplace_back(keyOf(Key::Up)); return;
+    case 'B': out.emplace_back(keyOf(Key::Down)); return;
+    case 'C': out.emplace_back(keyOf(Key::Right)); return;
+    case 'D': out.emplace_back(keyOf(Key::Left)); return;
+    case 'H': out.emplace_back(keyOf(Key::Home)); return;
+    case 'F': out.emplace_back(keyOf(Key::End)); return;
+    case 'Z': out.emplace_back(keyOf(Key::BackTab)); return;
+    case 'M':
+      // rxvt's decimal mouse report: button + 32, column, row.
+      if (p.size() == 3) {
+        if (auto ev = mouseOf(p[0] - 32, p[1], p[2])) out.emplace_back(*ev);
+      }
+      return;
+    case '~':
+      switch (p.front()) {
+        case 1:
+        case 7: out.emplace_back(keyOf(Key::Home)); return;
+        case 2: out.emplace_back(keyOf(Key::Insert)); return;
+        case 3: out.emplace_back(keyOf(Key::Delete)); return;
+        case 4:
+        case 8: out.emplace_back(keyOf(Key::End)); return;
+        case 5: out.emplace_back(keyOf(Key::PageUp)); return;
+        case 6: out.emplace_back(keyOf(Key::PageDown)); return;
+        default: return;  // function keys, paste brackets
+      }
+    default: return;
+  }
+}
+
+void InputDecoder::finishSs3(std::uint8_t final, std::vector<InputEvent>& out) {
+  switch (final) {
+    case 'A': out.emplace_back(keyOf(Key::Up)); return;
+    case 'B': out.emplace_back(keyOf(Key::Down)); return;
+    case 'C': out.emplace_back(keyOf(Key::Right)); return;
+    case 'D': out.emplace_back(keyOf(Key::Left)); return;
+    case 'H': out.emplace_back(keyOf(Key::Home)); return;
+    case 'F': out.emplace_back(keyOf(Key::End)); return;
+    case 'M': out.emplace_back(keyOf(Key::Enter)); return;  // keypad Enter
+    default: return;  // F1-F4 and the rest of the keypad
+  }
+}
+
+void InputDecoder::finishX10(std::vector<InputEvent>& out) {
+  auto value = [this](std::size_t i) { return static_cast<std::uint8_t>(seq_[i]) - 32; };
+  if (auto ev = mouseOf(value(0), value(1), value(2))) out.emplace_back(*ev);
+}
+
+}  // namespace varnello

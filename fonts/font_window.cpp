@@ -70,7 +70,7 @@ Form& createFontForm(Desktop& desktop) {
 std::span<const ControlSpec> fontWindowLayout() { return kLayout; }
 std::span<const FontSequence> fontSequences() { return kSequences; }
 
-FontWindow::FontWindow(Desktop& desktop)
+FontWindow::FontWindow(Desktop& desktop, PrinterStream& printer, Speaker& speaker)
     : form(createFontForm(desktop)),
       LblFont(form.get<Label>("LblFont")),
       BtnLtrQual(form.get<OptionButton>("BtnLtrQual")),
@@ -90,6 +90,10 @@ FontWindow::FontWindow(Desktop& desktop)
       BtnIBMChar(form.get<OptionButton>("BtnIBMChar")),
       BtnReset(form.get<OptionButton>("BtnReset")),
       CmdSetFont(form.get<CommandButton>("CmdSetFont")),
-      CmdExitFont(form.get<CommandButton>("CmdExitFont")) {}
+      CmdExitFont(form.get<CommandButton>("CmdExitFont")),
+      printer_(printer),
+      speaker_(speaker) {
+  CmdSetFont.onClick = [this] { SetFont(); };
+}
 
 }  // namespace varnello

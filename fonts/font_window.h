@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/speaker.h"
 #include "toolkit/forms/command_button.h"
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/form.h"
@@ -27,10 +29,17 @@ struct FontSequence {
 };
 std::span<const FontSequence> fontSequences();
 
-// The printer font window Frmfonts.
+// The printer font window Frmfonts. "Set Font " is connected here; "Exit Font
+// Menu" is the shell's, since it switches windows.
 class FontWindow {
  public:
-  explicit FontWindow(Desktop& desktop);
+  FontWindow(Desktop& desktop, PrinterStream& printer, Speaker& speaker);
+  FontWindow(const FontWindow&) = delete;
+  FontWindow& operator=(const FontWindow&) = delete;
+
+  // The Click of CmdSetFont: the bell code, then the sequence of the first
+  // selected option in test order, with no line end.
+  void SetFont();
 
   Form& form;
   Label& LblFont;
@@ -52,6 +61,10 @@ class FontWindow {
   OptionButton& BtnReset;
   CommandButton& CmdSetFont;
   CommandButton& CmdExitFont;
+
+ private:
+  PrinterStream& printer_;
+  Speaker& speaker_;
 };
 
 }  // namespace varnello

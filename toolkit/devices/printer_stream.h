@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,20 @@ class PrinterStream {
 
   int column() const { return column_; }
 
+  static constexpr int Width = 80;
+  static constexpr std::size_t BlockSize = 64 * 1024;
+
  private:
+  void requireTarget() const;
+  void put(std::uint8_t byte);
+  void append(const std::uint8_t* bytes, std::size_t count);
+  void lineEnd();
+  void send(std::uint8_t byte);
+  void sendBuffer();
+
   PrinterTarget* target_;
   std::vector<std::uint8_t> buffer_;
+  std::size_t used_ = 0;
   int column_ = 0;
   bool afterCr_ = false;
 };

@@ -1,0 +1,34 @@
+#include "toolkit/devices/memory_printer_target.h"
+
+#include "toolkit/forms/error.h"
+
+namespace varnello {
+
+void MemoryPrinterTarget::write(std::span<const std::uint8_t> bytes) {
+  ++writes_;
+  jobOpen_ = true;
+  if (fault_) {
+    const std::size_t room = fault_->afterBytes > bytes_.size() ? fault_->afterBytes - bytes_.size() : 0;
+    if (bytes.size() > room) {
+      bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(room));
+      throw Error(fault_->number);
+    }
+  }
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+void MemoryPrinterTarget::endJob() {
+  if (!jobOpen_) return;
+  jobOpen_ = false;
+  ++jobsEnded_;
+}
+
+void MemoryPrinterTarget::abortJob() noexcept {
+  if (!jobOpen_) return;
+  jobOpen_ = false;
+  ++jobsAborted_;
+}
+
+void MemoryPrinterTarget::failAfter(std::size_t afterBytes, int number) { fault_ = Fault{afterBytes, number}; }
+
+}  // namespace varnello

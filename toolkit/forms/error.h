@@ -21,6 +21,8 @@ class Error : public std::exception {
 // The error numbers the program and its services use.
 namespace err {
 inline constexpr int IllegalFunctionCall = 5;  // SetFocus on a control that cannot take it
+inline constexpr int Overflow = 6;             // a number read from a file is out of range
+inline constexpr int TypeMismatch = 13;        // a file item that is not a number
 inline constexpr int DeviceTimeout = 24;       // printer: no progress for a long time
 inline constexpr int DeviceFault = 25;         // printer: fault or offline
 inline constexpr int OutOfPaper = 27;

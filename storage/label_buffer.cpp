@@ -1,0 +1,50 @@
+#include "storage/label_buffer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace varnello {
+
+LabelBuffer::LabelBuffer() { blank(); }
+
+std::array<char, LabelBuffer::LineLength>& LabelBuffer::at(int n) {
+  if (n < 1 || n > LineCount) throw std::out_of_range("label line " + std::to_string(n));
+  return lines_[static_cast<std::size_t>(n - 1)];
+}
+
+const std::array<char, LabelBuffer::LineLength>& LabelBuffer::at(int n) const {
+  if (n < 1 || n > LineCount) throw std::out_of_range("label line " + std::to_string(n));
+  return lines_[static_cast<std::size_t>(n - 1)];
+}
+
+std::string_view LabelBuffer::line(int n) const {
+  const auto& l = at(n);
+  return {l.data(), l.size()};
+}
+
+void LabelBuffer::setLine(int n, std::string_view bytes) {
+  if (bytes.size() != LineLength) {
+    throw std::invalid_argument("a label line is 40 bytes, not " + std::to_string(bytes.size()));
+  }
+  std::copy(bytes.begin(), bytes.end(), at(n).begin());
+}
+
+void LabelBuffer::clearToZero() {
+  for (auto& l : lines_) l.fill('\0');
+}
+
+void LabelBuffer::blank() {
+  for (auto& l : lines_) l.fill(' ');
+}
+
+void storeLine(LabelBuffer& buffer, int n, std::string_view text) {
+  std::string line(text.substr(0, LabelBuffer::LineLength));
+  line.resize(LabelBuffer::LineLength, ' ');
+  buffer.setLine(n, line);
+}
+
+std::string showLine(const LabelBuffer& buffer, int n) { return std::string(buffer.line(n)); }
+
+void BlankLabel(LabelBuffer& buffer) { buffer.blank(); }
+
+}  // namespace varnello

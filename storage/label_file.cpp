@@ -1,0 +1,23 @@
+#include "storage/label_file.h"
+
+#include "toolkit/devices/text_file.h"
+
+namespace varnello {
+
+void WriteLabelFile(const LabelBuffer& buffer, const std::string& name) {
+  TextOutput out(name);
+  for (int n = 1; n <= LabelBuffer::LineCount; ++n) out.writeLine(buffer.line(n));
+  out.close();
+}
+
+void ReadLabelFile(LabelBuffer& buffer, const std::string& name) {
+  TextInput in(name);
+  for (int n = 1; n <= LabelBuffer::LineCount && !in.atEnd(); ++n) {
+    // Only the first 40 bytes of a line are kept, so any line length costs
+    // the same memory.
+    storeLine(buffer, n, in.readLine(LabelBuffer::LineLength));
+  }
+  in.close();
+}
+
+}  // namespace varnello

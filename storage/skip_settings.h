@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "mainwin/main_window.h"
+#include "toolkit/devices/speaker.h"
+
+namespace varnello {
+
+// The blank-line counts of two-part labels, kept in VRNO.INI. Both are 0 until
+// the settings are loaded.
+struct SkipSettings {
+  std::int16_t SkipBefore = 0;
+  std::int16_t SkipAfter = 0;
+  // 1 once the file was read or replaced by the defaults.
+  std::int16_t SettingsLoaded = 0;
+};
+
+// How a skip value is shown in its box: "3", "12", "-4", "0".
+std::string SkipValueText(std::int16_t value);
+
+// The skip options of the main window, the entry of a value and Default.
+class SkipSettingsCommands {
+ public:
+  // Connects the Clicks of BtnSkipBefore and BtnSkipAfter.
+  SkipSettingsCommands(MainWindow& main, SkipSettings& settings, Speaker& speaker);
+
+  // BtnLoad's one-time load.
+  void LoadSkipSettingsOnce();
+  // Reads VRNO.INI; any failure falls back to the defaults without a word.
+  void LoadSkipSettings();
+  // Takes the value typed into the box of `which` and saves both values.
+  void EnterSkipValue(SkipWhich which);
+  // Saves 3 and 3 and shows them.
+  void DefaultSkipSettings();
+  // Both current values to VRNO.INI, SkipBefore first.
+  void WriteSkipSettings();
+
+  void BtnSkipBefore_Click();
+  void BtnSkipAfter_Click();
+
+ private:
+  void optionClick(TextBox& enable, TextBox& disable);
+  void reportWriteFailure();
+
+  MainWindow& main_;
+  SkipSettings& settings_;
+  Speaker& speaker_;
+};
+
+}  // namespace varnello

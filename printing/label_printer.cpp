@@ -1,0 +1,166 @@
+#include "printing/label_printer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "printing/punctuation_filter.h"
+#include "printing/upper_case.h"
+#include "toolkit/forms/error.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr double WarningToneHz = 600;
+constexpr double WarningToneTicks = 0.9;
+constexpr double FaultToneHz = 200;
+constexpr double FaultToneTicks = 1;
+
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view BlankLine = " \r\n";
+// Large enough that the stream gets big items, small enough that progress
+// follows a slow printer.
+constexpr std::size_t ChunkBytes = 16 * 1024;
+constexpr std::size_t LineBytes = LabelBuffer::LineLength + LineEnd.size();
+
+bool isOn(const std::string& flag) { return flag == "YES"; }
+
+std::string faultMessage(int number) {
+  switch (number) {
+    case err::OutOfPaper:
+      return "Your printer is out of labels!";
+    case err::DeviceFault:
+    case err::DeviceUnavailable:
+      return "Printer is off!";
+    default:
+      return "Undefined Error, contact author!";
+  }
+}
+
+std::string repeated(std::string_view unit, std::size_t times) {
+  std::string out;
+  out.reserve(unit.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+}  // namespace
+
+LabelPrinter::LabelPrinter(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips, PrinterStream& printer,
+                           Speaker& speaker, PrintClock clock)
+    : main_(main),
+      buffer_(buffer),
+      skips_(skips),
+      printer_(printer),
+      speaker_(speaker),
+      clock_(std::move(clock)),
+      blankLines_(repeated(BlankLine, ChunkBytes / BlankLine.size())) {}
+
+void LabelPrinter::PrintStandardLabels(const std::int16_t& copies) {
+  try {
+    capture(5);
+    sendStandard(copies);
+  } catch (const Error& e) {
+    reportFault(e.number());
+  }
+}
+
+void LabelPrinter::PrintTwoPartLabels(const std::int16_t& copies) {
+  try {
+    if (main_.TxtSkipBefore.text().empty() || main_.TxtSkipAfter.text().empty()) {
+      speaker_.tone(WarningToneHz, WarningToneTicks);
+      main_.form.desktop().messageBox("You must specify the line to skip before and after, for the 2 part label!",
+                                      msgbox::OkOnly, "ERROR");
+      return;
+    }
+    capture(10);
+    sendTwoPart(copies);
+  } catch (const Error& e) {
+    reportFault(e.number());
+  }
+}
+
+void LabelPrinter::capture(int last) {
+  buffer_.clearToZero();
+  for (int n = 1; n <= last; ++n) storeLine(buffer_, n, main_.labelLine(n).text());
+  if (isOn(main_.NoPunctuationFlag)) BlankPunctuation(buffer_, 1, last);
+}
+
+std::string LabelPrinter::printedLines(int first, int last) const {
+  const bool upper = isOn(main_.UpperCaseFlag);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(last - first + 1) * LineBytes);
+  for (int n = first; n <= last; ++n) {
+    for (char c : buffer_.line(n)) out += upper ? upperCase(c) : c;
+    out += LineEnd;
+  }
+  return out;
+}
+
+void LabelPrinter::sendFirstCopyPart(std::string_view part) {
+  printer_.printLine(part.substr(0, LabelBuffer::LineLength));
+  printer_.print(part.substr(LineBytes));
+}
+
+void LabelPrinter::sendStandard(int copies) {
+  const std::string copy = printedLines(1, 5) + std::string(LineEnd);
+  const std::size_t perChunk = std::max<std::size_t>(1, ChunkBytes / copy.size());
+  const std::string chunk = repeated(copy, std::min<std::size_t>(perChunk, static_cast<std::size_t>(std::max(copies, 1))));
+
+  PrintProgress progress(main_.form.desktop(), clock_, copies);
+  printer_.print(SetUpSequence);
+  if (copies >= 1) {
+    progress.at(1);
+    sendFirstCopyPart(copy);
+  }
+  for (int next = 2; next <= copies;) {
+    const auto count = std::min(chunk.size() / copy.size(), static_cast<std::size_t>(copies - next + 1));
+    progress.at(next);
+    printer_.print(std::string_view(chunk).substr(0, count * copy.size()));
+    next += static_cast<int>(count);
+  }
+  progress.finish();
+  printer_.endJob();
+}
+
+void LabelPrinter::sendTwoPart(int copies) {
+  const std::string fromPart = printedLines(1, 5);
+  const std::string toPart = printedLines(6, 10);
+
+  PrintProgress progress(main_.form.desktop(), clock_, copies);
+  printer_.print(SetUpSequence);
+  for (int copy = 1; copy <= copies; ++copy) {
+    progress.at(copy);
+    if (copy == 1) {
+      sendFirstCopyPart(fromPart);
+    } else {
+      printer_.print(fromPart);
+    }
+    sendBlankRun(skips_.SkipBefore, copy, progress);
+    printer_.print(toPart);
+    sendBlankRun(skips_.SkipAfter, copy, progress);
+  }
+  progress.finish();
+  printer_.endJob();
+}
+
+// skip + 1 lines of one space; none for a negative value. The count is wider
+// than 16 bits, as 32767 gives 32768 lines.
+void LabelPrinter::sendBlankRun(std::int16_t skip, int copy, PrintProgress& progress) {
+  const std::size_t perChunk = blankLines_.size() / BlankLine.size();
+  for (std::int32_t left = std::int32_t{skip} + 1; left > 0;) {
+    const auto count = std::min(perChunk, static_cast<std::size_t>(left));
+    printer_.print(std::string_view(blankLines_).substr(0, count * BlankLine.size()));
+    left -= static_cast<std::int32_t>(count);
+    progress.at(copy);
+  }
+}
+
+void LabelPrinter::reportFault(int number) {
+  // Nothing more goes out after a fault, not even what is still buffered.
+  printer_.abortJob();
+  speaker_.tone(FaultToneHz, FaultToneTicks);
+  main_.form.desktop().messageBox(faultMessage(number), msgbox::OkOnly, "ERROR");
+}
+
+}  // namespace varnello

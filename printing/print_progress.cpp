@@ -1,0 +1,42 @@
+#include "printing/print_progress.h"
+
+#include <utility>
+
+namespace varnello {
+
+PrintProgress::PrintProgress(Desktop& desktop, PrintClock clock, int copies)
+    : desktop_(desktop), clock_(std::move(clock)), copies_(copies), start_(clock_()) {}
+
+PrintProgress::~PrintProgress() {
+  try {
+    finish();
+  } catch (...) {
+    // A failed repaint must not replace the error that ended the print.
+  }
+}
+
+std::string PrintProgress::text(int copy, int copies) {
+  return "Printing copy " + std::to_string(copy) + " of " + std::to_string(copies);
+}
+
+void PrintProgress::at(int copy) {
+  // Before the line is shown the clock is read on every call, so that a first
+  // copy that takes long (many blank lines, a slow printer) still shows it.
+  if (lastShown_ && copy == shownCopy_) return;
+  const auto now = clock_();
+  if (lastShown_ ? now - *lastShown_ < RepaintEvery : now - start_ < ShowAfter) return;
+  lastShown_ = now;
+  shownCopy_ = copy;
+  desktop_.setProgress(text(copy, copies_));
+  desktop_.refresh();
+}
+
+void PrintProgress::finish() {
+  if (!lastShown_) return;
+  lastShown_.reset();
+  shownCopy_ = 0;
+  desktop_.setProgress(std::nullopt);
+  desktop_.refresh();
+}
+
+}  // namespace varnello

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "toolkit/forms/desktop.h"
+
+namespace varnello {
+
+using PrintClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// "Printing copy N of M" over the window while a long print runs. Nothing is
+// shown for a print that ends within half a second; after that the line
+// follows the copies, repainted at most ten times a second so that a fast
+// printer is not held up by the screen. The print handles no input meanwhile.
+class PrintProgress {
+ public:
+  static constexpr std::chrono::milliseconds ShowAfter{500};
+  static constexpr std::chrono::milliseconds RepaintEvery{100};
+
+  PrintProgress(Desktop& desktop, PrintClock clock, int copies);
+  // Removes the line if it is still shown.
+  ~PrintProgress();
+  PrintProgress(const PrintProgress&) = delete;
+  PrintProgress& operator=(const PrintProgress&) = delete;
+
+  // Copy `copy` (1..copies) is being sent.
+  void at(int copy);
+  // Removes the line; the print has ended or failed.
+  void finish();
+
+  static std::string text(int copy, int copies);
+
+ private:
+  Desktop& desktop_;
+  PrintClock clock_;
+  int copies_;
+  std::chrono::steady_clock::time_point start_;
+  std::optional<std::chrono::steady_clock::time_point> lastShown_;
+  int shownCopy_ = 0;
+};
+
+}  // namespace varnello

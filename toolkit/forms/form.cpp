@@ -65,18 +65,24 @@ void Form::focusNext(bool backwards) {
     next = backwards ? (i + n - 1) % n : (i + 1) % n;
   } else if (focused_ != nullptr) {
     // The focus sits off the tab order (an option that is not the selected
-    // one): continue from its place in the order.
+    // one): go on from its place in the order, leaving its group.
+    auto sameGroup = [this](const Control* c) {
+      return focused_->kind() == ControlKind::OptionButton && c->kind() == ControlKind::OptionButton &&
+             c->container() == focused_->container();
+    };
     int index = focused_->tabIndex();
     if (backwards) {
       for (int i = n - 1; i >= 0; --i) {
-        if (stops[static_cast<std::size_t>(i)]->tabIndex() < index) {
+        const Control* c = stops[static_cast<std::size_t>(i)];
+        if (c->tabIndex() < index && !sameGroup(c)) {
           next = i;
           break;
         }
       }
     } else {
       for (int i = 0; i < n; ++i) {
-        if (stops[static_cast<std::size_t>(i)]->tabIndex() > index) {
+        const Control* c = stops[static_cast<std::size_t>(i)];
+        if (c->tabIndex() > index && !sameGroup(c)) {
           next = i;
           break;
         }

@@ -1,0 +1,121 @@
+#include "toolkit/devices/file_printer_target.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/devices/printer_test_support.h"
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/printer_targets.h"
+
+namespace varnello {
+namespace {
+
+TEST(FilePrinterTarget, CreatesTheFileAndAppendsEveryJob) {
+  PrinterTempDir dir;
+  const std::string path = dir / "labels.prn";
+  FilePrinterTarget target(path);
+  PrinterStream stream(&target);
+  const std::string lines = numberedLines(5000);  // several blocks
+  stream.print(lines);
+  stream.endJob();
+  stream.printLine("SECOND JOB");
+  stream.endJob();
+  EXPECT_EQ(readFile(path), lines + "SECOND JOB\r\n");
+}
+
+TEST(FilePrinterTarget, OpensOnlyWhenAJobWritesSomething) {
+  PrinterTempDir dir;
+  const std::string path = dir / "labels.prn";
+  FilePrinterTarget target(path);
+  target.endJob();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(FilePrinterTarget, AFifoReceivesTheBytesAndAReaderGoneIsADeviceFault) {
+  PrinterTempDir dir;
+  const std::string path = dir / "fifo";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  FilePrinterTarget target(path);
+  target.write(bytesOf("ABC"));
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  EXPECT_EQ(std::string(got), "ABC");
+  ::close(reader);
+  EXPECT_EQ(errorNumberOf([&] { target.write(bytesOf("DEF")); }), err::DeviceFault);
+}
+
+struct PathFault {
+  const char* name;
+  std::function<std::string(const PrinterTempDir&)> make;  // the path, with the fault in place
+  int number;
+};
+
+const PathFault pathFaults[] = {
+    {"a file in a directory that does not exist", [](const PrinterTempDir& d) { return d / "missing/labels.prn"; },
+     err::DeviceUnavailable},
+    {"a FIFO nobody reads",
+     [](const PrinterTempDir& d) {
+       const std::string p = d / "fifo";
+       ::mkfifo(p.c_str(), 0600);
+       return p;
+     },
+     err::DeviceUnavailable},
+    {"a directory",
+     [](const PrinterTempDir& d) {
+       std::filesystem::create_directory(d / "dir");
+       return d / "dir";
+     },
+     err::DeviceIoError},
+    {"a path through a regular file",
+     [](const PrinterTempDir& d) {
+       std::ofstream(d / "plain") << "x";
+       return d / "plain/labels.prn";
+     },
+     err::DeviceUnavailable},
+};
+
+class FilePrinterFaults : public testing::TestWithParam<PathFault> {};
+
+TEST_P(FilePrinterFaults, ComeBackAsTheirNumber) {
+  const PathFault& c = GetParam();
+  PrinterTempDir dir;
+  const std::string path = c.make(dir);
+  auto target = openPrinterTarget(path);
+  PrinterStream stream(target.get());
+  stream.printLine("LABEL");
+  EXPECT_EQ(errorNumberOf([&] { stream.endJob(); }), c.number) << c.name << ": " << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FilePrinterFaults, testing::ValuesIn(pathFaults));
+
+TEST(PrinterTargets, AMissingDeviceIsNoPortAndIsNeverCreated) {
+  const std::string path = "/dev/varnello-no-such-lp0";
+  auto target = openPrinterTarget(path);
+  EXPECT_EQ(errorNumberOf([&] { target->write(bytesOf("X")); }), err::DeviceUnavailable);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// /dev/full answers like an lp port out of paper with abort-on-error: ENOSPC.
+TEST(PrinterTargets, ADeviceWithNoRoomIsOutOfPaper) {
+  auto target = openPrinterTarget(std::string("/dev/full"));
+  EXPECT_EQ(errorNumberOf([&] { target->write(bytesOf("X")); }), err::OutOfPaper);
+}
+
+TEST(PrinterTargets, ACharacterDeviceWithoutPrinterStatusTakesTheBytes) {
+  auto target = openPrinterTarget(std::string("/dev/null"));
+  PrinterStream stream(target.get());
+  stream.print(numberedLines(3000));
+  EXPECT_NO_THROW(stream.endJob());
+}
+
+TEST(PrinterTargets, MalformedTextIsRefused) {
+  EXPECT_THROW(openPrinterTarget(std::string("socket://")), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace varnello

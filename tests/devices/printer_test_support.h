@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "toolkit/devices/printer_target.h"
+#include "toolkit/forms/error.h"
+
+namespace varnello {
+
+// A fresh directory per test, removed afterwards.
+class PrinterTempDir {
+ public:
+  PrinterTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnello-printer-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~PrinterTempDir() { std::filesystem::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Label-like lines, different enough that a lost or doubled block shows.
+inline std::string numberedLines(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    std::string line = "LINE " + std::to_string(i);
+    line.resize(40, '.');
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+// The error number `action` throws, 0 when it throws none.
+inline int errorNumberOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+inline std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace varnello

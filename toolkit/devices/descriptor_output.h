@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+
+namespace varnello {
+
+// As a DOS printer port gives up on a printer that takes nothing.
+inline constexpr std::chrono::seconds NoProgressTimeout{30};
+
+// Writes all of `bytes` to a non-blocking descriptor, waiting while it takes
+// nothing. Returns 0, the errno of the failure, or ETIMEDOUT when nothing went
+// out for NoProgressTimeout. Sockets are written with MSG_NOSIGNAL.
+int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket);
+
+// A reader that went away must come back as EPIPE, not end the program.
+void ignoreBrokenPipes();
+
+}  // namespace varnello

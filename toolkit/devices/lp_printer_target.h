@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "toolkit/devices/lp_port.h"
+#include "toolkit/devices/printer_target.h"
+
+namespace varnello {
+
+// A character device: an lp printer port (/dev/usb/lp0, /dev/lp0), whose
+// status byte tells out of paper (27) from offline or fault (25), or any
+// other device, which is written as it is. A write that makes no progress for
+// NoProgressTimeout is 24. A missing device is never created.
+class LpPrinterTarget : public PrinterTarget {
+ public:
+  explicit LpPrinterTarget(std::string path, std::unique_ptr<LpPort> port = makeSystemLpPort());
+  ~LpPrinterTarget() override;
+  LpPrinterTarget(const LpPrinterTarget&) = delete;
+  LpPrinterTarget& operator=(const LpPrinterTarget&) = delete;
+
+  void write(std::span<const std::uint8_t> bytes) override;
+  void endJob() override;
+  void abortJob() noexcept override;
+
+ private:
+  void checkStatus();
+  [[noreturn]] void fail(int number);
+
+  std::string path_;
+  std::unique_ptr<LpPort> port_;
+  bool open_ = false;
+};
+
+}  // namespace varnello

@@ -1,0 +1,84 @@
+#include "toolkit/devices/printer_target_spec.h"
+
+#include "toolkit/devices/socket_printer_target.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr std::string_view SocketPrefix = "socket://";
+
+ParsedPrinterTarget refused(std::string_view text, const std::string& why) {
+  return {std::nullopt, "bad printer target '" + std::string(text) + "': " + why};
+}
+
+std::optional<std::uint16_t> portNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 5) return std::nullopt;
+  unsigned value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+ParsedPrinterTarget parseSocket(std::string_view text) {
+  std::string_view rest = text.substr(SocketPrefix.size());
+  std::string_view host;
+  std::string_view port;
+  bool hasPort = false;
+  if (rest.starts_with('[')) {
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos) return refused(text, "no ']' after the address");
+    host = rest.substr(1, close - 1);
+    rest = rest.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest[0] != ':') return refused(text, "expected ':PORT' after ']'");
+      port = rest.substr(1);
+      hasPort = true;
+    }
+  } else {
+    const std::size_t colon = rest.find(':');
+    host = rest.substr(0, colon);
+    if (colon != std::string_view::npos) {
+      port = rest.substr(colon + 1);
+      hasPort = true;
+      if (port.find(':') != std::string_view::npos)
+        return refused(text, "write an IPv6 address in brackets, as socket://[::1]:9100");
+    }
+  }
+  if (host.empty()) return refused(text, "no host, expected socket://HOST[:PORT]");
+  if (host.find_first_of("/ ") != std::string_view::npos) return refused(text, "expected socket://HOST[:PORT]");
+  PrinterTargetSpec spec;
+  spec.kind = PrinterTargetSpec::Kind::Socket;
+  spec.host = std::string(host);
+  spec.port = RawPrinterPort;
+  if (hasPort) {
+    const std::optional<std::uint16_t> number = portNumber(port);
+    if (!number) return refused(text, "the port must be a number from 1 to 65535");
+    spec.port = *number;
+  }
+  return {spec, {}};
+}
+
+}  // namespace
+
+ParsedPrinterTarget parsePrinterTarget(std::string_view text) {
+  if (text.empty()) return refused(text, "empty");
+  if (text.starts_with(SocketPrefix)) return parseSocket(text);
+  PrinterTargetSpec spec;
+  if (text.starts_with('|')) {
+    const std::string_view command = text.substr(1);
+    if (command.find_first_not_of(" \t\n") == std::string_view::npos)
+      return refused(text, "no command after '|'");
+    spec.kind = PrinterTargetSpec::Kind::Command;
+    spec.command = std::string(command);
+    return {spec, {}};
+  }
+  spec.kind = PrinterTargetSpec::Kind::Path;
+  spec.path = std::string(text);
+  return {spec, {}};
+}
+
+}  // namespace varnello

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnello {
+
+// A `--printer` target as written by the user: a path, socket://HOST[:PORT]
+// or |COMMAND.
+struct PrinterTargetSpec {
+  enum class Kind { Path, Socket, Command };
+  Kind kind = Kind::Path;
+  std::string path;
+  std::string host;
+  std::uint16_t port = 0;
+  std::string command;
+  friend bool operator==(const PrinterTargetSpec&, const PrinterTargetSpec&) = default;
+};
+
+struct ParsedPrinterTarget {
+  std::optional<PrinterTargetSpec> spec;
+  std::string error;  // why the text is no target, when spec is empty
+};
+
+ParsedPrinterTarget parsePrinterTarget(std::string_view text);
+
+}  // namespace varnello

@@ -1,0 +1,57 @@
+#include "toolkit/devices/printer_targets.h"
+
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "toolkit/devices/command_printer_target.h"
+#include "toolkit/devices/descriptor_output.h"
+#include "toolkit/devices/file_printer_target.h"
+#include "toolkit/devices/lp_printer_target.h"
+#include "toolkit/devices/socket_printer_target.h"
+
+namespace varnello {
+
+namespace {
+
+bool isCharacterDevice(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+}  // namespace
+
+std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterTargetSpec& spec) {
+  ignoreBrokenPipes();
+  switch (spec.kind) {
+    case PrinterTargetSpec::Kind::Socket:
+      return std::make_unique<SocketPrinterTarget>(spec.host, spec.port);
+    case PrinterTargetSpec::Kind::Command:
+      return std::make_unique<CommandPrinterTarget>(spec.command);
+    case PrinterTargetSpec::Kind::Path:
+      break;
+  }
+  // A printer that is unplugged must not turn into a regular file in /dev.
+  if (spec.path.starts_with("/dev/") || isCharacterDevice(spec.path))
+    return std::make_unique<LpPrinterTarget>(spec.path);
+  return std::make_unique<FilePrinterTarget>(spec.path);
+}
+
+std::unique_ptr<PrinterTarget> openPrinterTarget(const std::string& target) {
+  const ParsedPrinterTarget parsed = parsePrinterTarget(target);
+  if (!parsed.spec) throw std::invalid_argument(parsed.error);
+  return openPrinterTarget(*parsed.spec);
+}
+
+std::unique_ptr<PrinterTarget> openDefaultPrinterTarget() {
+  for (const char* path : {"/dev/usb/lp0", "/dev/lp0"}) {
+    struct stat info {};
+    if (::stat(path, &info) == 0) {
+      ignoreBrokenPipes();
+      return std::make_unique<LpPrinterTarget>(path);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace varnello

@@ -1,0 +1,43 @@
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "shell/program.h"
+#include "toolkit/backends/terminal/terminal_backend.h"
+#include "toolkit/devices/command_line.h"
+#include "toolkit/devices/console_speaker.h"
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/printer_targets.h"
+
+int main(int argc, char** argv) {
+  using namespace varnello;
+
+  // Everything about the command line is settled before the screen is touched.
+  const CommandLine options = parseCommandLine(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "varnello: %s\nTry 'varnello --help'.\n", options.error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(versionText().c_str(), stdout);
+    return 0;
+  }
+
+  // A printer that goes away must come back as an error number, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<PrinterTarget> target =
+      options.printer ? openPrinterTarget(*options.printer) : openDefaultPrinterTarget();
+  PrinterStream printer(target.get());
+
+  std::unique_ptr<Backend> backend = makeTerminalBackend();
+  Backend& screen = *backend;
+  std::unique_ptr<Speaker> speaker = makeConsoleSpeaker([&screen] { screen.bell(); });
+
+  Program program(screen, printer, *speaker);
+  return program.run();
+}

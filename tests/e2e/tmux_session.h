@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnello::e2e {
+
+// The built program running in its own tmux server, in a terminal of the
+// given size, in `workdir` as its current directory. Input goes in as keys
+// (tmux key names), literal text, or raw bytes (mouse reports); the screen
+// comes back as the lines tmux shows.
+class TmuxSession {
+ public:
+  TmuxSession(std::string workdir, std::vector<std::string> args, int cols = 80, int rows = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // tmux key names: "Tab", "BTab", "Enter", "Space", "M-e", "Left", ...
+  void keys(const std::vector<std::string>& names);
+  void key(const std::string& name) { keys({name}); }
+  void text(const std::string& literal);
+  void raw(const std::string& bytes);
+  // A left click (press and release) on a screen cell, counted from 0, in
+  // the SGR encoding the program turns on.
+  void click(int row, int col);
+  void wheel(int row, int col, bool up);
+  void resize(int cols, int rows);
+  // Sends a signal to the program (not to the shell around it).
+  void signal(int sig);
+
+  std::vector<std::string> screen() const;
+  std::string screenText() const;
+  // Waits until the screen satisfies `ready` (polling); false on timeout.
+  bool waitFor(const std::function<bool(const std::vector<std::string>&)>& ready,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  bool waitForText(const std::string& text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // Waits for the screen to stop changing, so that a key's effect is drawn.
+  void settle() const;
+  // The program's exit code once it has ended; std::nullopt on timeout.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // A tmux format of the pane, e.g. "#{alternate_on}", "#{mouse_any_flag}".
+  std::string paneFormat(const std::string& format) const;
+
+ private:
+  std::string tmux(const std::vector<std::string>& args) const;
+  int programPid() const;
+
+  std::string workdir_;
+  std::string socket_;
+  std::string rcFile_;
+};
+
+// A fresh, empty temporary directory, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace varnello::e2e

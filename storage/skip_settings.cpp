@@ -1,0 +1,128 @@
+#include "storage/skip_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "mainwin/text_number.h"
+#include "storage/skip_settings_file.h"
+#include "toolkit/forms/error.h"
+#include "toolkit/forms/message_box.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr double WarningToneHz = 600;
+constexpr double WarningToneTicks = 0.9;
+constexpr std::int16_t DefaultSkip = 3;
+
+constexpr const char* OptionMessage =
+    "Try as is before changing, default settings make work, Type in the number of lines to skip "
+    "then click Ok, All changes are saved!!!";
+constexpr const char* OptionTitle =
+    "Make changes if second part of the label is not printing correctly!";
+
+// The number of a typed skip value, rounded (halves to even) and held within
+// 16 bits. Two characters always give a small number; the clamp only keeps
+// the conversion safe.
+std::int16_t skipValueOf(const std::string& text) {
+  const double number = NumberOfText(text);
+  if (std::isnan(number)) return 0;
+  const std::optional<std::int64_t> rounded = RoundHalfEven(number);
+  if (!rounded) return number < 0 ? INT16_MIN : INT16_MAX;
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(*rounded, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+std::string SkipValueText(std::int16_t value) { return std::to_string(value); }
+
+SkipSettingsCommands::SkipSettingsCommands(MainWindow& main, SkipSettings& settings,
+                                           Speaker& speaker)
+    : main_(main), settings_(settings), speaker_(speaker) {
+  main_.BtnSkipBefore.onClick = [this] { BtnSkipBefore_Click(); };
+  main_.BtnSkipAfter.onClick = [this] { BtnSkipAfter_Click(); };
+}
+
+void SkipSettingsCommands::LoadSkipSettingsOnce() {
+  if (settings_.SettingsLoaded != 1) {
+    LoadSkipSettings();
+    // Whatever the outcome: the file is not read again in this run.
+    settings_.SettingsLoaded = 1;
+  }
+}
+
+void SkipSettingsCommands::LoadSkipSettings() {
+  try {
+    auto [before, after] = ReadSkipSettingsFile();
+    settings_.SkipBefore = before;
+    settings_.SkipAfter = after;
+  } catch (const Error&) {
+    // A missing, short or unreadable file, or an item that is no number in
+    // range: the defaults, without a word.
+    DefaultSkipSettings();
+    return;
+  }
+  main_.TxtSkipBefore.setText(SkipValueText(settings_.SkipBefore));
+  main_.TxtSkipAfter.setText(SkipValueText(settings_.SkipAfter));
+}
+
+void SkipSettingsCommands::BtnSkipBefore_Click() { optionClick(main_.TxtSkipBefore, main_.TxtSkipAfter); }
+
+void SkipSettingsCommands::BtnSkipAfter_Click() { optionClick(main_.TxtSkipAfter, main_.TxtSkipBefore); }
+
+void SkipSettingsCommands::optionClick(TextBox& enable, TextBox& disable) {
+  main_.CmdOk.setCaption("&Ok");
+  speaker_.tone(WarningToneHz, WarningToneTicks);
+  main_.form.desktop().messageBox(OptionMessage, msgbox::OkOnly, OptionTitle);
+  disable.setEnabled(false);
+  enable.setEnabled(true);
+  main_.form.setFocus(enable);
+}
+
+void SkipSettingsCommands::EnterSkipValue(SkipWhich which) {
+  const bool before = which == SkipWhich::Before;
+  const std::string text = (before ? main_.TxtSkipBefore : main_.TxtSkipAfter).text();
+  if (text.empty() || text.size() > 2) {
+    speaker_.tone(WarningToneHz, WarningToneTicks);
+    main_.form.desktop().messageBox(
+        before ? "Enter A Number Up To 99, to skip BEFORE printing To: information."
+               : "Enter A Number Up To 99, to skip AFTER printing To: information.",
+        msgbox::OkOnly, "ERROR");
+    main_.ResetMainWindow();
+    return;
+  }
+  (before ? settings_.SkipBefore : settings_.SkipAfter) = skipValueOf(text);
+  try {
+    WriteSkipSettings();
+  } catch (const Error&) {
+    // The new value stays in use although the file does not hold it.
+    reportWriteFailure();
+  }
+}
+
+void SkipSettingsCommands::DefaultSkipSettings() {
+  try {
+    WriteSkipSettingsFile(DefaultSkip, DefaultSkip);
+  } catch (const Error&) {
+    // Reported as the entry reports it; the defaults still take effect, so
+    // that the program goes on with usable values.
+    reportWriteFailure();
+  }
+  main_.TxtSkipBefore.setText(SkipValueText(DefaultSkip));
+  main_.TxtSkipAfter.setText(SkipValueText(DefaultSkip));
+  settings_.SkipBefore = DefaultSkip;
+  settings_.SkipAfter = DefaultSkip;
+}
+
+void SkipSettingsCommands::WriteSkipSettings() {
+  WriteSkipSettingsFile(settings_.SkipBefore, settings_.SkipAfter);
+}
+
+void SkipSettingsCommands::reportWriteFailure() {
+  main_.form.desktop().messageBox("File Access Error", msgbox::OkOnly, "ERROR");
+}
+
+}  // namespace varnello

@@ -62,12 +62,10 @@ std::string usageText() {
          "Prints mailing labels on a dot-matrix printer.\n"
          "\n"
          "  --printer TARGET  where the printer bytes go:\n"
-         "                      PATH                a printer device (/dev/usb/lp0) or a file,\n"
-         "                                          appended to\n"
-         "                      socket://HOST[:PORT] a raw network printer (port 9100)\n"
-         "                      '|COMMAND'          each print piped into COMMAND,\n"
-         "                                          e.g. '|lp -d dotmatrix -o raw'\n"
-         "                    Without it: /dev/usb/lp0, else /dev/lp0, else no printer.\n"
+         "      PATH                  a printer device (/dev/usb/lp0) or a file, appended to\n"
+         "      socket://HOST[:PORT]  a raw network printer (port 9100 when none is given)\n"
+         "      '|COMMAND'            each print piped into COMMAND, e.g. '|lp -d dotmatrix -o raw'\n"
+         "    Without it: /dev/usb/lp0, else /dev/lp0, else no printer.\n"
          "  --help            show this text and exit\n"
          "  --version         show the version and exit\n";
 }

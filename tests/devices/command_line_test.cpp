@@ -1,0 +1,119 @@
+#include "toolkit/devices/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "toolkit/devices/printer_target_spec.h"
+
+namespace varnello {
+namespace {
+
+struct LineCase {
+  std::vector<const char*> args;
+  std::optional<std::string> printer;
+  bool help;
+  bool version;
+  const char* error;  // a part of the message; "" for none
+};
+
+std::string joined(const std::vector<const char*>& args) {
+  std::string out;
+  for (const char* a : args) out += std::string("[") + a + "] ";
+  return out;
+}
+
+const LineCase lineCases[] = {
+    {{}, std::nullopt, false, false, ""},
+    {{"--printer", "labels.prn"}, "labels.prn", false, false, ""},
+    {{"--printer=labels.prn"}, "labels.prn", false, false, ""},
+    {{"--printer", "/dev/usb/lp0"}, "/dev/usb/lp0", false, false, ""},
+    {{"--printer", "socket://printer.local"}, "socket://printer.local", false, false, ""},
+    {{"--printer=|lp -d dotmatrix -o raw"}, "|lp -d dotmatrix -o raw", false, false, ""},
+    {{"--printer", "a.prn", "--printer", "b.prn"}, "b.prn", false, false, ""},
+    {{"--help"}, std::nullopt, true, false, ""},
+    {{"--version"}, std::nullopt, false, true, ""},
+    {{"--printer", "x.prn", "--help"}, "x.prn", true, false, ""},
+    {{"--printer"}, std::nullopt, false, false, "needs a TARGET"},
+    {{"--printer="}, std::nullopt, false, false, "empty"},
+    {{"--printer", ""}, std::nullopt, false, false, "empty"},
+    {{"--printer", "socket://"}, std::nullopt, false, false, "no host"},
+    {{"--printer", "socket://host:"}, std::nullopt, false, false, "port"},
+    {{"--printer", "socket://host:0"}, std::nullopt, false, false, "port"},
+    {{"--printer", "socket://host:65536"}, std::nullopt, false, false, "port"},
+    {{"--printer", "socket://host:91x0"}, std::nullopt, false, false, "port"},
+    {{"--printer", "socket://:9100"}, std::nullopt, false, false, "no host"},
+    {{"--printer", "socket://host/queue"}, std::nullopt, false, false, "socket://HOST[:PORT]"},
+    {{"--printer", "socket://::1"}, std::nullopt, false, false, "brackets"},
+    {{"--printer", "socket://[::1"}, std::nullopt, false, false, "']'"},
+    {{"--printer", "|"}, std::nullopt, false, false, "no command"},
+    {{"--printer", "|   "}, std::nullopt, false, false, "no command"},
+    {{"--printr", "x"}, std::nullopt, false, false, "unknown option '--printr'"},
+    {{"-p", "x"}, std::nullopt, false, false, "unknown option '-p'"},
+    {{"labels.prn"}, std::nullopt, false, false, "unexpected argument 'labels.prn'"},
+};
+
+class CommandLineCases : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineCases, ParseAsExpected) {
+  const LineCase& c = GetParam();
+  const CommandLine line = parseCommandLine(std::span<const char* const>(c.args));
+  EXPECT_EQ(line.printer, c.printer) << joined(c.args);
+  EXPECT_EQ(line.help, c.help) << joined(c.args);
+  EXPECT_EQ(line.version, c.version) << joined(c.args);
+  if (*c.error == '\0') {
+    EXPECT_EQ(line.error, "") << joined(c.args);
+  } else {
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << joined(c.args) << " gave: " << line.error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineCases, testing::ValuesIn(lineCases));
+
+TEST(CommandLine, SkipsTheProgramName) {
+  const char* argv[] = {"varnello", "--printer", "out.prn"};
+  EXPECT_EQ(parseCommandLine(3, argv).printer, "out.prn");
+  EXPECT_EQ(parseCommandLine(1, argv).printer, std::nullopt);
+}
+
+TEST(CommandLine, VersionAndUsage) {
+  EXPECT_EQ(versionText(), "varnello 1.0.0\n");
+  EXPECT_NE(usageText().find("--printer TARGET"), std::string::npos);
+  EXPECT_NE(usageText().find("socket://HOST[:PORT]"), std::string::npos);
+}
+
+struct SpecCase {
+  const char* text;
+  PrinterTargetSpec spec;
+};
+
+PrinterTargetSpec path(std::string p) { return {PrinterTargetSpec::Kind::Path, std::move(p), {}, 0, {}}; }
+PrinterTargetSpec socket(std::string h, std::uint16_t port) {
+  return {PrinterTargetSpec::Kind::Socket, {}, std::move(h), port, {}};
+}
+PrinterTargetSpec command(std::string c) { return {PrinterTargetSpec::Kind::Command, {}, {}, 0, std::move(c)}; }
+
+const SpecCase specCases[] = {
+    {"labels.prn", path("labels.prn")},
+    {"/dev/usb/lp0", path("/dev/usb/lp0")},
+    {"socket:/x", path("socket:/x")},
+    {"socket://printer.local", socket("printer.local", 9100)},
+    {"socket://192.0.2.7:9101", socket("192.0.2.7", 9101)},
+    {"socket://[::1]", socket("::1", 9100)},
+    {"socket://[fe80::1]:631", socket("fe80::1", 631)},
+    {"|lp -d dotmatrix -o raw", command("lp -d dotmatrix -o raw")},
+};
+
+class PrinterTargetSpecs : public testing::TestWithParam<SpecCase> {};
+
+TEST_P(PrinterTargetSpecs, ParseIntoTheirParts) {
+  const SpecCase& c = GetParam();
+  const ParsedPrinterTarget parsed = parsePrinterTarget(c.text);
+  ASSERT_TRUE(parsed.spec) << c.text << ": " << parsed.error;
+  EXPECT_TRUE(*parsed.spec == c.spec) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrinterTargetSpecs, testing::ValuesIn(specCases));
+
+}  // namespace
+}  // namespace varnello

@@ -1,0 +1,119 @@
+#include "toolkit/devices/socket_printer_target.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/devices/printer_test_support.h"
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/printer_targets.h"
+
+namespace varnello {
+namespace {
+
+// A loopback socket on a port of the system's choice, listening or not.
+class LoopbackPort {
+ public:
+  explicit LoopbackPort(bool listening) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    if (listening) {
+      EXPECT_EQ(::listen(fd_, 1), 0);
+    }
+  }
+  ~LoopbackPort() { ::close(fd_); }
+  std::uint16_t port() const { return port_; }
+  int accept() const { return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); }
+
+ private:
+  int fd_;
+  std::uint16_t port_;
+};
+
+std::string readUpTo(int fd, std::size_t limit) {
+  std::string got;
+  char buffer[65536];
+  while (got.size() < limit) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - got.size()));
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+TEST(SocketPrinterTarget, AListenerReceivesExactlyTheBytesSent) {
+  LoopbackPort server(true);
+  std::string received;
+  std::thread printer([&] {
+    const int connection = server.accept();
+    received = readUpTo(connection, std::string::npos);
+    ::close(connection);
+  });
+  auto target = openPrinterTarget("socket://127.0.0.1:" + std::to_string(server.port()));
+  PrinterStream stream(target.get());
+  const std::string lines = numberedLines(20000);  // 840 000 bytes, many blocks
+  stream.print("\x1bl\x0a");
+  for (std::size_t at = 0; at < lines.size(); at += 42) stream.printLine(std::string_view(lines).substr(at, 40));
+  stream.endJob();
+  printer.join();
+  EXPECT_EQ(received.size(), 3 + lines.size());
+  EXPECT_TRUE(received == "\x1bl\x0a" + lines);
+}
+
+TEST(SocketPrinterTarget, EachJobIsOneConnection) {
+  LoopbackPort server(true);
+  std::vector<std::string> jobs;
+  std::thread printer([&] {
+    for (int i = 0; i < 2; ++i) {
+      const int connection = server.accept();
+      jobs.push_back(readUpTo(connection, std::string::npos));
+      ::close(connection);
+    }
+  });
+  SocketPrinterTarget target("127.0.0.1", server.port());
+  PrinterStream stream(&target);
+  stream.printLine("FIRST");
+  stream.endJob();
+  stream.printLine("SECOND");
+  stream.endJob();
+  printer.join();
+  EXPECT_EQ(jobs, (std::vector<std::string>{"FIRST\r\n", "SECOND\r\n"}));
+}
+
+TEST(SocketPrinterTarget, APortWithNothingListeningIsNoDevice) {
+  LoopbackPort closed(false);  // bound, so no one else takes it, but not listening
+  SocketPrinterTarget target("127.0.0.1", closed.port());
+  EXPECT_EQ(errorNumberOf([&] { target.write(bytesOf("X")); }), err::DeviceUnavailable);
+}
+
+TEST(SocketPrinterTarget, APrinterThatClosesInTheMiddleOfAJobIsADeviceFault) {
+  LoopbackPort server(true);
+  std::thread printer([&] {
+    const int connection = server.accept();
+    readUpTo(connection, 1000);
+    ::close(connection);  // with bytes unread: the peer gets a reset
+  });
+  SocketPrinterTarget target("127.0.0.1", server.port());
+  PrinterStream stream(&target);
+  const std::string block = numberedLines(1000);
+  const int number = errorNumberOf([&] {
+    for (int i = 0; i < 2000; ++i) stream.print(block);  // up to 84 MB
+    stream.endJob();
+  });
+  printer.join();
+  EXPECT_EQ(number, err::DeviceFault);
+}
+
+}  // namespace
+}  // namespace varnello

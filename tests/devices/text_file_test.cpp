@@ -326,6 +326,18 @@ TEST_F(TextFileTest, AFifoWithoutWriterReadsAsEmpty) {
   EXPECT_TRUE(in.atEnd());
 }
 
+// The current directory removed under the program: the only way a plain name
+// can meet a missing directory.
+TEST_F(TextFileTest, AMissingDirectoryIs76ForOutput) {
+  std::filesystem::create_directory("GONE");
+  std::filesystem::current_path("GONE");
+  ::rmdir("../GONE");
+  EXPECT_EQ(errorOf([] { TextOutput out("A.LBL"); }), err::PathNotFound);
+  EXPECT_EQ(errorOf([] { TextInput in("A.LBL"); }), err::FileNotFound);
+  std::filesystem::current_path("..");
+  EXPECT_TRUE(entries().empty());
+}
+
 struct ErrnoCase {
   int errnoValue;
   int number;

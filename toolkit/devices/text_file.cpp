@@ -21,6 +21,11 @@ constexpr char LF = '\n';
 
 [[noreturn]] void throwErrno() { throw Error(FileErrorNumber(errno)); }
 
+// Creating a file fails with ENOENT only when the directory itself is gone.
+int createErrorNumber(int errnoValue) {
+  return errnoValue == ENOENT ? err::PathNotFound : FileErrorNumber(errnoValue);
+}
+
 mode_t currentUmask() {
   // The program is single-threaded, so reading the mask this way is safe.
   mode_t mask = ::umask(0);
@@ -215,7 +220,7 @@ TextOutput::TextOutput(const std::string& name) : name_(name) {
   std::string stem = name.substr(0, std::min<std::size_t>(name.size(), NAME_MAX - 11));
   std::string temp = "." + stem + ".tmpXXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throwErrno();
+  if (fd < 0) throw Error(createErrorNumber(errno));
   tempName_ = temp;
   fd_ = fd;
   if (::fchmod(fd_, mode) != 0) fail(FileErrorNumber(errno));
@@ -297,7 +302,7 @@ void TextOutput::close() {
     throw Error(number);
   }
   if (::rename(tempName_.c_str(), name_.c_str()) != 0) {
-    int number = FileErrorNumber(errno);
+    int number = createErrorNumber(errno);
     ::unlink(tempName_.c_str());
     failure_ = number;
     throw Error(number);

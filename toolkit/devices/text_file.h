@@ -70,7 +70,8 @@ class TextInput {
 // file stays as it was, and the temporary is removed.
 class TextOutput {
  public:
-  // 75 when a directory stands in the file's place.
+  // 75 when a directory stands in the file's place, 76 when the current
+  // directory no longer exists.
   explicit TextOutput(const std::string& name);
   // Without close() nothing replaces the old file.
   ~TextOutput();

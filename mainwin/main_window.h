@@ -114,6 +114,29 @@ class MainWindow {
   // Connects the window's own Click and KeyPress handlers.
   void installHandlers();
 
+  // The command options: each arms its command by giving CmdOk its caption.
+  void BtnLoad_Click();
+  void BtnSave_Click();
+  void BtnClear_Click();
+  void BtnDelete_Click();
+  void BtnFontMenu_Click();
+  void BtnHelp_Click();
+  void BtnDefault_Click();
+  void BtnPrint_Click();
+
+  void BtnStdLabel_Click();
+  void Btn2Part_Click();
+
+  void ChkUcase_Click();
+  void ChkNoPunc_Click();
+
+  void File1_Click();
+
+  // KeyPress of Text1 to Text10: Enter moves on to the next label line.
+  void LabelLine_KeyPress(int line, int& keyAscii);
+
+  void CmdOk_Click();
+
   std::array<TextBox*, 10> lines_;
 };
 

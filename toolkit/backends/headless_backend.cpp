@@ -1,6 +1,7 @@
 #include "toolkit/backends/headless_backend.h"
 
 #include "toolkit/forms/desktop.h"
+#include "toolkit/forms/file_list_box.h"
 #include "toolkit/forms/geometry.h"
 
 namespace varnello {

@@ -8,9 +8,10 @@
 
 #include "toolkit/backends/backend.h"
 #include "toolkit/forms/control.h"
-#include "toolkit/forms/file_list_box.h"
 
 namespace varnello {
+
+class FileListBox;
 
 // The back end of the tests: input from a queue, the screen kept as a grid,
 // message boxes answered from a script.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "toolkit/forms/file_list_box.h"
+#include "toolkit/forms/text_box.h"
+
 namespace varnello {
 
 namespace {

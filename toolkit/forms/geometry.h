@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "toolkit/forms/control.h"
-#include "toolkit/forms/file_list_box.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/forms/message_box.h"
 #include "toolkit/forms/rect.h"
-#include "toolkit/forms/text_box.h"
 
 namespace varnello {
+
+class FileListBox;
+class TextBox;
 
 inline constexpr int ScreenRows = 25;
 inline constexpr int ScreenCols = 80;

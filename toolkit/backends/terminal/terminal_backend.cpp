@@ -1,0 +1,275 @@
+#include "toolkit/backends/terminal/terminal_backend.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "toolkit/forms/geometry.h"
+#include "toolkit/paint/cp850.h"
+
+// Last: curses defines macros (scroll, move, clear) that clash with our names.
+#include <curses.h>
+
+namespace varnello {
+
+namespace {
+
+// A signal handler can reach nothing but globals: the write end of the
+// self-pipe, and the backend that atexit must restore.
+int gSignalPipe[2] = {-1, -1};
+TerminalBackend* gLive = nullptr;
+
+constexpr int kSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT};
+struct sigaction gOldActions[4];
+
+extern "C" void onSignal(int sig) {
+  int saved = errno;
+  auto byte = static_cast<unsigned char>(sig);
+  if (gSignalPipe[1] >= 0) (void)!::write(gSignalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+extern "C" void restoreAtExit() {
+  if (gLive != nullptr) gLive->restore();
+}
+
+void writeAll(std::FILE* out, const char* text) {
+  std::fputs(text, out);
+  std::fflush(out);
+}
+
+constexpr const char* kMouseOn = "\033[?1000h\033[?1006h";
+constexpr const char* kMouseOff = "\033[?1000l\033[?1006l";
+
+void makePipe() {
+  if (gSignalPipe[0] >= 0) return;
+  if (::pipe(gSignalPipe) != 0) throw std::runtime_error("cannot create the signal pipe");
+  for (int fd : gSignalPipe) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+}
+
+// Box characters and accents need a UTF-8 locale; a terminal started from a
+// bare environment ("C") would show them as "?".
+void chooseLocale() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend() {
+  chooseLocale();
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    inputFd_ = STDIN_FILENO;
+    output_ = stdout;
+  } else {
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("no terminal to run in");
+    ownedTty_ = ::fdopen(fd, "r+");
+    if (ownedTty_ == nullptr) {
+      ::close(fd);
+      throw std::runtime_error("no terminal to run in");
+    }
+    inputFd_ = fd;
+    output_ = ownedTty_;
+  }
+  makePipe();
+
+  screen_ = newterm(nullptr, output_, output_ == stdout ? stdin : ownedTty_);
+  if (screen_ == nullptr) {
+    if (ownedTty_ != nullptr) std::fclose(ownedTty_);
+    throw std::runtime_error("the terminal type is unknown (TERM)");
+  }
+  set_term(screen_);
+  active_ = true;
+  cbreak();  // Ctrl+C stays a signal
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  if (has_colors()) {
+    start_color();
+    use_default_colors();
+    depth_ = COLORS >= 16 ? ColorDepth::Sixteen : COLORS >= 8 ? ColorDepth::Eight : ColorDepth::None;
+  }
+  writeAll(output_, kMouseOn);
+
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &gOldActions[i]);
+
+  if (gLive == nullptr) {
+    static bool registered = false;
+    if (!registered) std::atexit(restoreAtExit);
+    registered = true;
+  }
+  gLive = this;
+  resize();
+}
+
+TerminalBackend::~TerminalBackend() {
+  restore();
+  if (screen_ != nullptr) delscreen(screen_);
+  if (ownedTty_ != nullptr) std::fclose(ownedTty_);
+}
+
+void TerminalBackend::restore() {
+  if (!active_) return;
+  active_ = false;
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &gOldActions[i], nullptr);
+  curs_set(1);
+  endwin();
+  writeAll(output_, kMouseOff);
+  if (gLive == this) gLive = nullptr;
+}
+
+void TerminalBackend::resize() {
+  struct winsize size {};
+  if (::ioctl(::fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  tooSmall_ = LINES < ScreenRows || COLS < ScreenCols;
+  erase();
+  if (tooSmall_) {
+    std::string request = "Please enlarge the terminal to 80x25 (now " + std::to_string(COLS) + "x" +
+                          std::to_string(LINES) + ")";
+    attrset(A_NORMAL);
+    mvaddnstr(0, 0, request.c_str(), COLS);
+    curs_set(0);
+    cursorShown_ = false;
+    shown_.reset();
+    refresh();
+    return;
+  }
+  // Curses forgets nothing it drew, but a resized terminal may have.
+  clearok(stdscr, TRUE);
+  draw(true);
+}
+
+void TerminalBackend::present(const CellGrid& grid) {
+  wanted_ = grid;
+  if (active_ && !tooSmall_) draw(!shown_.has_value());
+}
+
+void TerminalBackend::draw(bool everything) {
+  for (int row = 0; row < CellGrid::Rows; ++row) {
+    for (int col = 0; col < CellGrid::Cols; ++col) {
+      const Cell& cell = wanted_.at(row, col);
+      if (everything || cell != shown_->at(row, col)) drawCell(row, col, cell);
+    }
+  }
+  shown_ = wanted_;
+  bool showCursor = wanted_.cursor.has_value();
+  if (showCursor != cursorShown_) {
+    curs_set(showCursor ? 1 : 0);
+    cursorShown_ = showCursor;
+  }
+  if (showCursor) move(wanted_.cursor->row, wanted_.cursor->col);
+  refresh();
+}
+
+void TerminalBackend::drawCell(int row, int col, const Cell& cell) {
+  TerminalStyle style = styleOf(cell, depth_);
+  attr_t attrs = A_NORMAL;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.reverse) attrs |= A_REVERSE;
+  if (style.underline) attrs |= A_UNDERLINE;
+  if (style.dim) attrs |= A_DIM;
+  short pair = style.fg >= 0 ? pairFor(style.fg, style.bg) : 0;
+  wchar_t text[2] = {static_cast<wchar_t>(cp850ToUnicode(cell.ch)), L'\0'};
+  cchar_t shown;
+  setcchar(&shown, text, attrs, pair, nullptr);
+  mvadd_wch(row, col, &shown);
+}
+
+short TerminalBackend::pairFor(int fg, int bg) {
+  auto key = static_cast<std::size_t>(fg * 16 + bg);
+  if (pairs_[key] != 0) return pairs_[key];
+  // Pairs are made as colours are first used; a terminal with few pairs runs
+  // out and shows the rest in its default colours.
+  if (nextPair_ >= COLOR_PAIRS) return 0;
+  init_pair(nextPair_, static_cast<short>(fg), static_cast<short>(bg));
+  pairs_[key] = nextPair_;
+  return nextPair_++;
+}
+
+void TerminalBackend::bell() {
+  if (active_) beep();
+}
+
+bool TerminalBackend::acceptable(const InputEvent& event) const {
+  // Nothing of the program shows while the terminal is too small.
+  if (tooSmall_) return std::holds_alternative<QuitEvent>(event);
+  if (const auto* mouse = std::get_if<MouseEvent>(&event)) {
+    return mouse->row < ScreenRows && mouse->col < ScreenCols;
+  }
+  return true;
+}
+
+std::optional<InputEvent> TerminalBackend::nextEvent() {
+  while (true) {
+    while (!pending_.empty()) {
+      InputEvent event = pending_.front();
+      pending_.pop_front();
+      if (acceptable(event)) return event;
+    }
+    if (ended_) return std::nullopt;
+
+    pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {inputFd_, POLLIN, 0}};
+    int ready = ::poll(fds, 2, decoder_.hasPending() ? EscapeDelayMs : -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      ended_ = true;
+      return QuitEvent{0};
+    }
+    if (ready == 0) {
+      for (auto& event : decoder_.flushPending()) pending_.push_back(event);
+      continue;
+    }
+    if (fds[0].revents & POLLIN) {
+      unsigned char sig = 0;
+      std::optional<int> quit;
+      while (::read(gSignalPipe[0], &sig, 1) == 1) {
+        if (sig == SIGWINCH) {
+          if (active_) resize();
+        } else {
+          quit = sig;
+        }
+      }
+      if (quit) {
+        ended_ = true;
+        return QuitEvent{*quit};
+      }
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[512];
+      ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {
+        // End of input, or the terminal is gone.
+        ended_ = true;
+        return QuitEvent{0};
+      }
+      for (auto& event : decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+        pending_.push_back(event);
+      }
+    }
+  }
+}
+
+std::unique_ptr<Backend> makeTerminalBackend() { return std::make_unique<TerminalBackend>(); }
+
+}  // namespace varnello

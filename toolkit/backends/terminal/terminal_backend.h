@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "toolkit/backends/backend.h"
+#include "toolkit/backends/terminal/input_decoder.h"
+#include "toolkit/backends/terminal/terminal_style.h"
+
+struct screen;  // curses' SCREEN; only the .cpp includes curses
+
+namespace varnello {
+
+// The real screen: ncursesw for output, raw bytes from the terminal for input.
+// Terminal size changes and the signals that end the program arrive through a
+// self-pipe, so nextEvent is the one place that waits.
+class TerminalBackend : public Backend {
+ public:
+  // How long the rest of an escape sequence may take before a lone ESC counts
+  // as the Escape key.
+  static constexpr int EscapeDelayMs = 50;
+
+  // Takes over the terminal; throws std::runtime_error when there is none.
+  TerminalBackend();
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  std::optional<InputEvent> nextEvent() override;
+  void present(const CellGrid& grid) override;
+  void bell() override;
+
+  // Gives the terminal back as it was (also at exit); safe to call twice.
+  void restore();
+
+ private:
+  void resize();
+  void draw(bool everything);
+  void drawCell(int row, int col, const Cell& cell);
+  short pairFor(int fg, int bg);
+  bool acceptable(const InputEvent& event) const;
+
+  bool active_ = false;
+  int inputFd_ = 0;
+  std::FILE* output_ = nullptr;
+  std::FILE* ownedTty_ = nullptr;
+  ::screen* screen_ = nullptr;
+  ColorDepth depth_ = ColorDepth::None;
+  std::array<short, 256> pairs_{};
+  short nextPair_ = 1;
+  bool tooSmall_ = false;
+  bool ended_ = false;
+  bool cursorShown_ = true;
+  InputDecoder decoder_;
+  std::deque<InputEvent> pending_;
+  CellGrid wanted_;
+  std::optional<CellGrid> shown_;
+};
+
+std::unique_ptr<Backend> makeTerminalBackend();
+
+}  // namespace varnello

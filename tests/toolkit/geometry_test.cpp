@@ -99,6 +99,23 @@ TEST(ControlAt, LaterControlsLieOnTop) {
   EXPECT_EQ(controlAt(form, 4, 1)->name(), "Over");
 }
 
+TEST(ControlAt, APartOutsideItsContainerIsNotHit) {
+  HeadlessBackend backend;
+  Desktop desktop(backend);
+  Form& form = desktop.createForm("F", Rect{0, 0, 25, 80});
+  const ControlSpec table[] = {
+      {ControlKind::Frame, "Box", "", 0, 0, 4, 10, 0, "", Color::Black, Color::White},
+      {ControlKind::CheckBox, "Wide", "Box", 0, 0, 1, 20, 1, "x", Color::Black, Color::White},
+      {ControlKind::Label, "Edge", "", 0, 70, 1, 20, 2, "", Color::Black, Color::White},
+  };
+  buildControls(form, table);
+  EXPECT_EQ(controlAt(form, 2, 9)->name(), "Wide");
+  EXPECT_EQ(controlAt(form, 2, 10)->name(), "Box") << "the frame's border covers the rest";
+  EXPECT_EQ(controlAt(form, 2, 12), nullptr);
+  EXPECT_EQ(controlAt(form, 1, 78)->name(), "Edge");
+  EXPECT_EQ(controlAt(form, 1, 79), nullptr) << "the window's border";
+}
+
 TEST(Captions, AmpersandMarksTheAccessKey) {
   struct Case {
     std::string caption;

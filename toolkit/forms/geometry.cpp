@@ -51,9 +51,12 @@ Control* controlAt(const Form& form, int row, int col) {
   const auto& controls = form.controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     Control& control = **it;
-    bool shown = true;
-    for (const Control* c = &control; c != nullptr && shown; c = c->container()) shown = c->visible();
-    if (shown && screenRect(control).contains(row, col)) return &control;
+    // Only where it is drawn: inside the window's border and every container's.
+    bool hit = control.visible() && screenRect(control).contains(row, col) && innerRect(form).contains(row, col);
+    for (const Control* c = control.container(); c != nullptr && hit; c = c->container()) {
+      hit = c->visible() && innerRect(*c).contains(row, col);
+    }
+    if (hit) return &control;
   }
   return nullptr;
 }

@@ -212,6 +212,14 @@ TEST_F(CmdOk, AcceptedCountsPrintThatManyCopies) {
   EXPECT_TRUE(inPrintState());
 }
 
+TEST_F(CmdOk, TheAccessKeyOfItsCaptionPressesIt) {
+  click(w.BtnPrint);
+  typeInto(w.TxtHowMany, "4");
+  backend.alt('P');
+  desktop.run();
+  EXPECT_EQ(log, Log{"PrintStandardLabels:4"});
+}
+
 TEST_F(CmdOk, DeleteGetsTheLabelNameAsItIsAtThePress) {
   click(w.BtnDelete);
   w.TxtLblName.setText("FIRST.LBL");

@@ -9,9 +9,15 @@
 namespace varnello {
 namespace {
 
-KeyEvent key(Key k, bool alt = false) { return KeyEvent{k, 0, alt}; }
-KeyEvent ch(char32_t c, bool alt = false) { return KeyEvent{Key::Char, c, alt}; }
-MouseEvent mouse(MouseAction action, int row, int col) { return MouseEvent{action, row, col}; }
+KeyEvent key(Key k, bool alt = false) {
+  return KeyEvent{k, 0, alt};
+}
+KeyEvent ch(char32_t c, bool alt = false) {
+  return KeyEvent{Key::Char, c, alt};
+}
+MouseEvent mouse(MouseAction action, int row, int col) {
+  return MouseEvent{action, row, col};
+}
 
 std::string describe(const InputEvent& ev) {
   if (auto* k = std::get_if<KeyEvent>(&ev)) {
@@ -81,42 +87,32 @@ TEST(InputDecoder, PlainKeysAndText) {
 
 TEST(InputDecoder, Utf8CharactersAndBrokenBytes) {
   expectDecodes({
-      {"\xC3\xA9", {ch(U'\u00E9')}},              // é
+      {"\xC3\xA9", {ch(U'\u00E9')}},  // é
       {"\xC3\x9F\xC3\xB1", {ch(U'\u00DF'), ch(U'\u00F1')}},
-      {"\xE2\x82\xAC", {ch(U'\u20AC')}},          // € decodes; turning it into a byte is not ours
+      {"\xE2\x82\xAC", {ch(U'\u20AC')}},  // € decodes; turning it into a byte is not ours
       {"\xF0\x9F\x98\x80", {ch(U'\U0001F600')}},
-      {"\x80x", {ch(U'x')}},                      // stray continuation
-      {"\xC3x", {ch(U'x')}},                      // lead without continuation
-      {"\xC0\xAF", {}},                           // overlong "/"
-      {"\xED\xA0\x80", {}},                       // surrogate
-      {"\xC2\x85", {}},                           // C1 control
+      {"\x80x", {ch(U'x')}},  // stray continuation
+      {"\xC3x", {ch(U'x')}},  // lead without continuation
+      {"\xC0\xAF", {}},       // overlong "/"
+      {"\xED\xA0\x80", {}},   // surrogate
+      {"\xC2\x85", {}},       // C1 control
       {"\xFF\xFEq", {ch(U'q')}},
-      {"\xE2\x82", {}},                           // cut short, then silence
+      {"\xE2\x82", {}},  // cut short, then silence
   });
 }
 
 TEST(InputDecoder, CursorAndEditingKeys) {
   expectDecodes({
-      {"\x1B[A", {key(Key::Up)}},
-      {"\x1B[B", {key(Key::Down)}},
-      {"\x1B[C", {key(Key::Right)}},
-      {"\x1B[D", {key(Key::Left)}},
-      {"\x1BOA", {key(Key::Up)}},
-      {"\x1BOD", {key(Key::Left)}},
-      {"\x1B[H", {key(Key::Home)}},
-      {"\x1B[F", {key(Key::End)}},
-      {"\x1B[1~", {key(Key::Home)}},
-      {"\x1B[4~", {key(Key::End)}},
-      {"\x1B[7~", {key(Key::Home)}},
-      {"\x1B[8~", {key(Key::End)}},
-      {"\x1BOH", {key(Key::Home)}},
-      {"\x1BOF", {key(Key::End)}},
-      {"\x1B[2~", {key(Key::Insert)}},
-      {"\x1B[3~", {key(Key::Delete)}},
-      {"\x1B[5~", {key(Key::PageUp)}},
-      {"\x1B[6~", {key(Key::PageDown)}},
-      {"\x1B[Z", {key(Key::BackTab)}},
-      {"\x1BOM", {key(Key::Enter)}},
+      {"\x1B[A", {key(Key::Up)}},      {"\x1B[B", {key(Key::Down)}},
+      {"\x1B[C", {key(Key::Right)}},   {"\x1B[D", {key(Key::Left)}},
+      {"\x1BOA", {key(Key::Up)}},      {"\x1BOD", {key(Key::Left)}},
+      {"\x1B[H", {key(Key::Home)}},    {"\x1B[F", {key(Key::End)}},
+      {"\x1B[1~", {key(Key::Home)}},   {"\x1B[4~", {key(Key::End)}},
+      {"\x1B[7~", {key(Key::Home)}},   {"\x1B[8~", {key(Key::End)}},
+      {"\x1BOH", {key(Key::Home)}},    {"\x1BOF", {key(Key::End)}},
+      {"\x1B[2~", {key(Key::Insert)}}, {"\x1B[3~", {key(Key::Delete)}},
+      {"\x1B[5~", {key(Key::PageUp)}}, {"\x1B[6~", {key(Key::PageDown)}},
+      {"\x1B[Z", {key(Key::BackTab)}}, {"\x1BOM", {key(Key::Enter)}},
   });
 }
 
@@ -156,17 +152,17 @@ TEST(InputDecoder, MouseReports) {
       {"\x1B[<64;3;4M", {mouse(MouseAction::WheelUp, 3, 2)}},
       {"\x1B[<65;3;4M", {mouse(MouseAction::WheelDown, 3, 2)}},
       {"\x1B[<16;3;4M", {mouse(MouseAction::LeftPress, 3, 2)}},  // Ctrl+click
-      {"\x1B[<1;3;4M", {}},   // middle
-      {"\x1B[<2;3;4M", {}},   // right
-      {"\x1B[<32;3;4M", {}},  // drag
-      {"\x1B[<35;3;4M", {}},  // motion
-      {"\x1B[<0;0;4M", {}},   // off the screen
-      {"\x1B[<0;3M", {}},     // a field missing
-      {"\x1B[<0;3;4;5M", {}},  // a field too many
+      {"\x1B[<1;3;4M", {}},                                      // middle
+      {"\x1B[<2;3;4M", {}},                                      // right
+      {"\x1B[<32;3;4M", {}},                                     // drag
+      {"\x1B[<35;3;4M", {}},                                     // motion
+      {"\x1B[<0;0;4M", {}},                                      // off the screen
+      {"\x1B[<0;3M", {}},                                        // a field missing
+      {"\x1B[<0;3;4;5M", {}},                                    // a field too many
       {"\x1B[<0;300;200M", {mouse(MouseAction::LeftPress, 199, 299)}},
       {"\x1B[M !!", {mouse(MouseAction::LeftPress, 0, 0)}},
       {"\x1B[M 0*", {mouse(MouseAction::LeftPress, 9, 15)}},
-      {"\x1B[M#0*", {}},      // release
+      {"\x1B[M#0*", {}},  // release
       {"\x1B[M`0*", {mouse(MouseAction::WheelUp, 9, 15)}},
       {"\x1B[Ma0*", {mouse(MouseAction::WheelDown, 9, 15)}},
       {"\x1B[32;16;10M", {mouse(MouseAction::LeftPress, 9, 15)}},
@@ -175,8 +171,8 @@ TEST(InputDecoder, MouseReports) {
 
 TEST(InputDecoder, BrokenSequencesAreSwallowed) {
   expectDecodes({
-      {"\x1B[1;3", {}},                        // cut short, then silence
-      {"\x1B[M !", {}},                        // mouse report cut short
+      {"\x1B[1;3", {}},                            // cut short, then silence
+      {"\x1B[M !", {}},                            // mouse report cut short
       {"\x1B[1\rx", {key(Key::Enter), ch(U'x')}},  // a control byte breaks it off
       {"\x1B[1\x1B[A", {key(Key::Up)}},
       {"\x1B[" + std::string(100, '1') + "Ax", {ch(U'x')}},  // far too long
@@ -192,7 +188,8 @@ TEST(InputDecoder, SequencesSplitAcrossReads) {
   EXPECT_TRUE(decoder.hasPending());
   EXPECT_TRUE(decoder.feed("[<0;1").empty());
   EXPECT_TRUE(decoder.feed(";2").empty());
-  EXPECT_EQ(decoder.feed("Mq"), (std::vector<InputEvent>{mouse(MouseAction::LeftPress, 1, 0), ch(U'q')}));
+  EXPECT_EQ(decoder.feed("Mq"),
+            (std::vector<InputEvent>{mouse(MouseAction::LeftPress, 1, 0), ch(U'q')}));
   EXPECT_FALSE(decoder.hasPending());
   EXPECT_TRUE(decoder.feed("\xC3").empty());
   EXPECT_TRUE(decoder.hasPending());

@@ -38,14 +38,17 @@ constexpr std::array<ControlSpec, 14> kLayout{{
     {ControlKind::TextBox, "TxtName", "", 1, 0, 3, 12, 1, "NONAME.LBL", Cyan, Yellow, true, 0, 1},
     {ControlKind::FileListBox, "File1", "", 5, 0, 5, 12, 0, "*.LBL", Cyan, Yellow},
     {ControlKind::PictureBox, "PicType", "", 0, 14, 4, 12, 6, "", Grey, Blue, true, 0, 1},
-    {ControlKind::OptionButton, "BtnStd", "PicType", 0, 0, 1, 10, 7, "Standard", Grey, Yellow, true, 1},
+    {ControlKind::OptionButton, "BtnStd", "PicType", 0, 0, 1, 10, 7, "Standard", Grey, Yellow, true,
+     1},
     {ControlKind::OptionButton, "Btn2", "PicType", 1, 0, 1, 10, 8, "2 Part", Grey, Yellow},
     {ControlKind::Frame, "FramePrint", "", 4, 14, 4, 22, 9, "Print", Grey, Blue, false},
-    {ControlKind::CheckBox, "ChkUcase", "FramePrint", 0, 0, 1, 14, 10, "Upper Case", Grey, Yellow, true, 1},
+    {ControlKind::CheckBox, "ChkUcase", "FramePrint", 0, 0, 1, 14, 10, "Upper Case", Grey, Yellow,
+     true, 1},
     {ControlKind::TextBox, "TxtHowMany", "FramePrint", 1, 0, 1, 6, 11, "12", Grey, Black},
     {ControlKind::CommandButton, "CmdOk", "", 10, 0, 3, 11, 2, "&OK", Cyan, Black},
     {ControlKind::CommandButton, "CmdGo", "", 11, 14, 1, 10, 3, "&Go", Cyan, Black},
-    {ControlKind::Label, "LblWrap", "", 8, 14, 2, 22, 12, "Words that wrap onto a second row and beyond", Grey, Blue},
+    {ControlKind::Label, "LblWrap", "", 8, 14, 2, 22, 12,
+     "Words that wrap onto a second row and beyond", Grey, Blue},
     {ControlKind::TextBox, "TxtLine", "", 10, 26, 1, 8, 4, "a longer text", Blue, White},
     {ControlKind::OptionButton, "BtnHidden", "", 12, 26, 1, 8, 13, "Hidden", Grey, Black},
 }};
@@ -76,7 +79,9 @@ class PainterTest : public ::testing::Test {
 
   Form& form() { return *form_; }
   template <class T>
-  T& get(const char* name) { return form_->get<T>(name); }
+  T& get(const char* name) {
+    return form_->get<T>(name);
+  }
 
   CellGrid paint() {
     CellGrid grid;
@@ -192,7 +197,7 @@ TEST_F(PainterTest, OnlyTheFocusedControlIsHighlighted) {
   form().setFocus(get<OptionButton>("BtnStd"));
   CellGrid grid = paint();
   EXPECT_EQ(grid.at(5, 24).attrs, AttrNone);  // "2 Part", not focused
-  EXPECT_EQ(grid.at(8, 5).ch, 0xDA);           // the file list's border is single again
+  EXPECT_EQ(grid.at(8, 5).ch, 0xDA);          // the file list's border is single again
   EXPECT_EQ(grid.at(8, 5).attrs, AttrNone);
 }
 
@@ -269,8 +274,9 @@ TEST_F(PainterTest, CharactersAreCodePage850Bytes) {
 
 TEST_F(PainterTest, WindowBorderStyles) {
   form().setBorderStyle(2);
-  EXPECT_EQ(rows(paint(), 2, 3), (std::vector<std::string>{"    ╔════════════════ Test ════════════════╗",
-                                                           "    ║ Label Name   ┌──────────┐            ║"}));
+  EXPECT_EQ(rows(paint(), 2, 3),
+            (std::vector<std::string>{"    ╔════════════════ Test ════════════════╗",
+                                      "    ║ Label Name   ┌──────────┐            ║"}));
   form().setBorderStyle(0);
   // Without a border the controls still sit inside the window's first cell.
   CellGrid grid = paint();
@@ -289,12 +295,14 @@ TEST_F(PainterTest, AWindowPartlyOffTheScreenIsClipped) {
   form().setVisible(false);
   wide.setVisible(true);
   CellGrid grid = paint();
-  EXPECT_EQ(rows(grid, 20, 24),
-            (std::vector<std::string>{"                                                            ┌─────────── Wide ──",
-                                      "                                                            │a label wider than",
-                                      "                                                            │",
-                                      "                                                            │          ╔════════",
-                                      "                                                            │          ║       F"}));
+  EXPECT_EQ(
+      rows(grid, 20, 24),
+      (std::vector<std::string>{
+          "                                                            ┌─────────── Wide ──",
+          "                                                            │a label wider than",
+          "                                                            │",
+          "                                                            │          ╔════════",
+          "                                                            │          ║       F"}));
   // The window's right edge and the rest of the label fall off the screen.
   EXPECT_EQ(grid.at(24, 79).ch, 'F');
 }
@@ -343,12 +351,14 @@ TEST(PainterMessageBox, ShowsTitleTextAndButtonsOverTheWindow) {
   // Right moves the focus to "Cancel".
   const CellGrid& second = backend.frames[1];
   EXPECT_EQ(second.at(no.top, no.left).attrs & AttrReverse, 0);
-  EXPECT_EQ(second.at(layout.buttons[2].top, layout.buttons[2].left).attrs & AttrReverse, AttrReverse);
+  EXPECT_EQ(second.at(layout.buttons[2].top, layout.buttons[2].left).attrs & AttrReverse,
+            AttrReverse);
   // Once the box is closed the window and its cursor are back.
   form.setFocus(form.get<TextBox>("Txt"));
   desktop.refresh();
   EXPECT_TRUE(backend.frames.back().cursor.has_value());
-  EXPECT_EQ(backend.frames.back().rowText(layout.frame.top + 2).find("Overwrite"), std::string::npos);
+  EXPECT_EQ(backend.frames.back().rowText(layout.frame.top + 2).find("Overwrite"),
+            std::string::npos);
 }
 
 TEST(PainterProgress, ShowsACentredLine) {
@@ -357,9 +367,10 @@ TEST(PainterProgress, ShowsACentredLine) {
   desktop.setProgress("Printing...");
   CellGrid grid;
   paintDesktop(desktop, grid);
-  EXPECT_EQ(rows(grid, 11, 13), (std::vector<std::string>{"                               ┌───────────────┐",
-                                                           "                               │  Printing...  │",
-                                                           "                               └───────────────┘"}));
+  EXPECT_EQ(rows(grid, 11, 13),
+            (std::vector<std::string>{"                               ┌───────────────┐",
+                                      "                               │  Printing...  │",
+                                      "                               └───────────────┘"}));
   EXPECT_EQ(grid.at(12, 34).ch, 'P');
   EXPECT_EQ(grid.at(12, 34).bg, Cyan);
 }

@@ -66,7 +66,8 @@ void Canvas::title(const Rect& r, std::string_view text, bool centred, const Pen
   if (text.empty() || r.width < 5) return;
   // Keep the corners and one line cell on each side.
   auto room = static_cast<std::size_t>(r.width - 4);
-  std::string_view shown = text.substr(0, std::min(text.size(), room - std::min(room, std::size_t{2})));
+  std::string_view shown =
+      text.substr(0, std::min(text.size(), room - std::min(room, std::size_t{2})));
   if (shown.empty()) return;
   int len = static_cast<int>(shown.size()) + 2;
   int col = centred ? r.left + (r.width - len) / 2 : r.left + 2;
@@ -77,7 +78,8 @@ void Canvas::title(const Rect& r, std::string_view text, bool centred, const Pen
 
 void Canvas::addAttrs(int row, int col, int width, std::uint8_t attrs) {
   for (int c = col; c < col + width; ++c) {
-    if (inside(row, c)) grid_.at(row, c).attrs = static_cast<std::uint8_t>(grid_.at(row, c).attrs | attrs);
+    if (inside(row, c))
+      grid_.at(row, c).attrs = static_cast<std::uint8_t>(grid_.at(row, c).attrs | attrs);
   }
 }
 

@@ -8,6 +8,7 @@ namespace varnello {
 
 namespace {
 
+// clang-format off
 // Bytes 0x00-0x1F: the glyphs a PC shows for control codes; NUL shows as a blank.
 constexpr std::array<char32_t, 32> kLow = {
     U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
@@ -43,6 +44,7 @@ constexpr std::array<char32_t, 128> kHigh = {
     U'\u00AD', U'\u00B1', U'\u2017', U'\u00BE', U'\u00B6', U'\u00A7', U'\u00F7', U'\u00B8',
     U'\u00B0', U'\u00A8', U'\u00B7', U'\u00B9', U'\u00B3', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // 0x20-0xFF without DEL, the 31 control glyphs, and DEL's house.
 using ReverseTable = std::array<std::pair<char32_t, std::uint8_t>, 223 + 31 + 1>;

@@ -23,7 +23,9 @@ constexpr std::uint8_t kArrowDown = 0x1F;
 constexpr std::uint8_t kTrack = 0xB0;
 constexpr std::uint8_t kThumb = 0xDB;
 
-int width(const std::string& s) { return static_cast<int>(s.size()); }
+int width(const std::string& s) {
+  return static_cast<int>(s.size());
+}
 
 // The control's own colours, dimmed when it cannot be used.
 Pen penOf(const Control& control, const ControlState& state) {
@@ -43,8 +45,8 @@ Pen borderPen(Pen pen, const ControlState& state) {
 }
 
 // The caption with its access key underlined (and, where asked, coloured).
-void caption(Canvas& canvas, int row, int col, const Caption& text, const Pen& pen,
-             bool markKey, std::optional<Color> keyColor = std::nullopt) {
+void caption(Canvas& canvas, int row, int col, const Caption& text, const Pen& pen, bool markKey,
+             std::optional<Color> keyColor = std::nullopt) {
   canvas.text(row, col, text.text, pen);
   if (markKey && text.accessOffset >= 0) {
     canvas.addAttrs(row, col + text.accessOffset, 1, AttrUnderline);
@@ -70,7 +72,8 @@ void paintTextBox(Canvas& canvas, const TextBox& box, const Rect& r, const Contr
   }
   const std::string& text = box.text();
   auto scroll = static_cast<std::size_t>(std::clamp(box.scroll(), 0, width(text)));
-  auto shown = std::string_view(text).substr(scroll, static_cast<std::size_t>(std::max(0, field.width)));
+  auto shown =
+      std::string_view(text).substr(scroll, static_cast<std::size_t>(std::max(0, field.width)));
   canvas.within(field).text(field.top, field.left, shown, pen);
   if (state.cursor && field.width > 0) {
     int col = field.left + std::clamp(box.cursor() - box.scroll(), 0, field.width - 1);
@@ -97,7 +100,8 @@ void paintChoice(Canvas& canvas, const Control& control, const std::string& capt
   }
 }
 
-void paintFileList(Canvas& canvas, const FileListBox& list, const Rect& r, const ControlState& state) {
+void paintFileList(Canvas& canvas, const FileListBox& list, const Rect& r,
+                   const ControlState& state) {
   Pen pen = penOf(list, state);
   canvas.fill(r, pen);
   canvas.box(r, state.focused ? Line::Double : Line::Single, borderPen(pen, state));
@@ -142,7 +146,9 @@ void paintContainer(Canvas& canvas, const Control& control, const std::string& c
 
 }  // namespace
 
-Color dimmed(Color bg) { return bg == Color::DarkGrey ? Color::Black : Color::DarkGrey; }
+Color dimmed(Color bg) {
+  return bg == Color::DarkGrey ? Color::Black : Color::DarkGrey;
+}
 
 void paintButton(Canvas& canvas, const Rect& r, const std::string& captionText, Pen pen,
                  const ControlState& state) {
@@ -195,8 +201,8 @@ void paintControl(Canvas& canvas, const Control& control, const ControlState& st
     }
     case ControlKind::CommandButton: {
       const auto& button = static_cast<const CommandButton&>(control);
-      paintButton(canvas, r, button.caption(), Pen{control.foreColor(), control.backColor(), AttrNone},
-                  state);
+      paintButton(canvas, r, button.caption(),
+                  Pen{control.foreColor(), control.backColor(), AttrNone}, state);
       return;
     }
     case ControlKind::Frame: {

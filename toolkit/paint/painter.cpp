@@ -16,10 +16,13 @@ const Rect kScreen{0, 0, CellGrid::Rows, CellGrid::Cols};
 // any other a single line.
 std::optional<Line> borderOf(const Form& form) {
   switch (form.borderStyle()) {
-    case 0: return std::nullopt;
+    case 0:
+      return std::nullopt;
     case 2:
-    case 3: return Line::Double;
-    default: return Line::Single;
+    case 3:
+      return Line::Double;
+    default:
+      return Line::Single;
   }
 }
 
@@ -77,7 +80,8 @@ void paintMessageBox(CellGrid& grid, const MessageBox& box) {
   canvas.fill(frame, pen);
   canvas.box(frame, Line::Double, pen);
   canvas.title(frame, box.title, true, Pen{Color::Yellow, Color::Blue, AttrBold});
-  Canvas inside = canvas.within(Rect{frame.top + 1, frame.left + 1, frame.height - 2, frame.width - 2});
+  Canvas inside =
+      canvas.within(Rect{frame.top + 1, frame.left + 1, frame.height - 2, frame.width - 2});
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
     inside.text(layout.textTop + static_cast<int>(i), frame.left + 3, layout.lines[i], pen);
   }

@@ -7,7 +7,9 @@ namespace varnello {
 
 namespace {
 
-KeyEvent keyOf(Key key, bool alt = false) { return KeyEvent{key, 0, alt}; }
+KeyEvent keyOf(Key key, bool alt = false) {
+  return KeyEvent{key, 0, alt};
+}
 
 // The numbers of a CSI parameter string ("1;3" -> {1, 3}); an empty field is
 // 0, a field that is not a number makes the whole string unusable.
@@ -39,10 +41,17 @@ std::optional<MouseEvent> mouseOf(int button, int x, int y) {
   ev.row = y - 1;
   ev.col = x - 1;
   switch (button & ~ModifierBits) {
-    case 0: ev.action = MouseAction::LeftPress; return ev;
-    case 64: ev.action = MouseAction::WheelUp; return ev;
-    case 65: ev.action = MouseAction::WheelDown; return ev;
-    default: return std::nullopt;
+    case 0:
+      ev.action = MouseAction::LeftPress;
+      return ev;
+    case 64:
+      ev.action = MouseAction::WheelUp;
+      return ev;
+    case 65:
+      ev.action = MouseAction::WheelDown;
+      return ev;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -223,13 +232,27 @@ void InputDecoder::finishCsi(std::uint8_t final, std::vector<InputEvent>& out) {
   }
 
   switch (final) {
-    case 'A': out.emplace_back(keyOf(Key::Up)); return;
-    case 'B': out.emplace_back(keyOf(Key::Down)); return;
-    case 'C': out.emplace_back(keyOf(Key::Right)); return;
-    case 'D': out.emplace_back(keyOf(Key::Left)); return;
-    case 'H': out.emplace_back(keyOf(Key::Home)); return;
-    case 'F': out.emplace_back(keyOf(Key::End)); return;
-    case 'Z': out.emplace_back(keyOf(Key::BackTab)); return;
+    case 'A':
+      out.emplace_back(keyOf(Key::Up));
+      return;
+    case 'B':
+      out.emplace_back(keyOf(Key::Down));
+      return;
+    case 'C':
+      out.emplace_back(keyOf(Key::Right));
+      return;
+    case 'D':
+      out.emplace_back(keyOf(Key::Left));
+      return;
+    case 'H':
+      out.emplace_back(keyOf(Key::Home));
+      return;
+    case 'F':
+      out.emplace_back(keyOf(Key::End));
+      return;
+    case 'Z':
+      out.emplace_back(keyOf(Key::BackTab));
+      return;
     case 'M':
       // rxvt's decimal mouse report: button + 32, column, row.
       if (p.size() == 3) {
@@ -239,29 +262,58 @@ void InputDecoder::finishCsi(std::uint8_t final, std::vector<InputEvent>& out) {
     case '~':
       switch (p.front()) {
         case 1:
-        case 7: out.emplace_back(keyOf(Key::Home)); return;
-        case 2: out.emplace_back(keyOf(Key::Insert)); return;
-        case 3: out.emplace_back(keyOf(Key::Delete)); return;
+        case 7:
+          out.emplace_back(keyOf(Key::Home));
+          return;
+        case 2:
+          out.emplace_back(keyOf(Key::Insert));
+          return;
+        case 3:
+          out.emplace_back(keyOf(Key::Delete));
+          return;
         case 4:
-        case 8: out.emplace_back(keyOf(Key::End)); return;
-        case 5: out.emplace_back(keyOf(Key::PageUp)); return;
-        case 6: out.emplace_back(keyOf(Key::PageDown)); return;
-        default: return;  // function keys, paste brackets
+        case 8:
+          out.emplace_back(keyOf(Key::End));
+          return;
+        case 5:
+          out.emplace_back(keyOf(Key::PageUp));
+          return;
+        case 6:
+          out.emplace_back(keyOf(Key::PageDown));
+          return;
+        default:
+          return;  // function keys, paste brackets
       }
-    default: return;
+    default:
+      return;
   }
 }
 
 void InputDecoder::finishSs3(std::uint8_t final, std::vector<InputEvent>& out) {
   switch (final) {
-    case 'A': out.emplace_back(keyOf(Key::Up)); return;
-    case 'B': out.emplace_back(keyOf(Key::Down)); return;
-    case 'C': out.emplace_back(keyOf(Key::Right)); return;
-    case 'D': out.emplace_back(keyOf(Key::Left)); return;
-    case 'H': out.emplace_back(keyOf(Key::Home)); return;
-    case 'F': out.emplace_back(keyOf(Key::End)); return;
-    case 'M': out.emplace_back(keyOf(Key::Enter)); return;  // keypad Enter
-    default: return;  // F1-F4 and the rest of the keypad
+    case 'A':
+      out.emplace_back(keyOf(Key::Up));
+      return;
+    case 'B':
+      out.emplace_back(keyOf(Key::Down));
+      return;
+    case 'C':
+      out.emplace_back(keyOf(Key::Right));
+      return;
+    case 'D':
+      out.emplace_back(keyOf(Key::Left));
+      return;
+    case 'H':
+      out.emplace_back(keyOf(Key::Home));
+      return;
+    case 'F':
+      out.emplace_back(keyOf(Key::End));
+      return;
+    case 'M':
+      out.emplace_back(keyOf(Key::Enter));
+      return;  // keypad Enter
+    default:
+      return;  // F1-F4 and the rest of the keypad
   }
 }
 

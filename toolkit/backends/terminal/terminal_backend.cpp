@@ -101,7 +101,9 @@ TerminalBackend::TerminalBackend() {
   if (has_colors()) {
     start_color();
     use_default_colors();
-    depth_ = COLORS >= 16 ? ColorDepth::Sixteen : COLORS >= 8 ? ColorDepth::Eight : ColorDepth::None;
+    depth_ = COLORS >= 16  ? ColorDepth::Sixteen
+             : COLORS >= 8 ? ColorDepth::Eight
+                           : ColorDepth::None;
   }
   writeAll(output_, kMouseOn);
 
@@ -109,7 +111,8 @@ TerminalBackend::TerminalBackend() {
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &gOldActions[i]);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    sigaction(kSignals[i], &action, &gOldActions[i]);
 
   if (gLive == nullptr) {
     static bool registered = false;
@@ -129,7 +132,8 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::restore() {
   if (!active_) return;
   active_ = false;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &gOldActions[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    sigaction(kSignals[i], &gOldActions[i], nullptr);
   curs_set(1);
   endwin();
   writeAll(output_, kMouseOff);
@@ -144,8 +148,8 @@ void TerminalBackend::resize() {
   tooSmall_ = LINES < ScreenRows || COLS < ScreenCols;
   erase();
   if (tooSmall_) {
-    std::string request = "Please enlarge the terminal to 80x25 (now " + std::to_string(COLS) + "x" +
-                          std::to_string(LINES) + ")";
+    std::string request = "Please enlarge the terminal to 80x25 (now " + std::to_string(COLS) +
+                          "x" + std::to_string(LINES) + ")";
     attrset(A_NORMAL);
     mvaddnstr(0, 0, request.c_str(), COLS);
     curs_set(0);
@@ -270,6 +274,8 @@ std::optional<InputEvent> TerminalBackend::nextEvent() {
   }
 }
 
-std::unique_ptr<Backend> makeTerminalBackend() { return std::make_unique<TerminalBackend>(); }
+std::unique_ptr<Backend> makeTerminalBackend() {
+  return std::make_unique<TerminalBackend>();
+}
 
 }  // namespace varnello

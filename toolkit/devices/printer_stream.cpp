@@ -12,10 +12,36 @@ namespace {
 constexpr std::uint8_t Cr = 13;
 constexpr std::uint8_t Lf = 10;
 
-// A plain loop the compiler vectorises: label lines are counted at memory speed.
+// Eight bytes at a time: a byte takes a column when one of its top three bits
+// is set, which leaves the top bit of its lane in `marks`. Label lines are
+// checked at memory speed.
+constexpr std::uint64_t High = 0xE0E0E0E0E0E0E0E0u;
+constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+constexpr std::uint64_t Top = 0x8080808080808080u;
+
+std::uint64_t marks(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return (((word & High) >> 5) + Low7) & Top;
+}
+
+bool takesAColumn(std::uint8_t byte) { return byte >= 32; }
+
+bool allTakeAColumn(const std::uint8_t* bytes, std::size_t count) {
+  std::uint64_t all = Top;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) all &= marks(bytes + i);
+  bool every = all == Top;
+  for (; i < count; ++i) every &= takesAColumn(bytes[i]);
+  return every;
+}
+
 std::size_t columnsTaken(const std::uint8_t* bytes, std::size_t count) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
   std::size_t taken = 0;
-  for (std::size_t i = 0; i < count; ++i) taken += bytes[i] >= 32 ? 1 : 0;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) taken += static_cast<std::size_t>(((marks(bytes + i) >> 7) * Ones) >> 56);
+  for (; i < count; ++i) taken += takesAColumn(bytes[i]) ? 1 : 0;
   return taken;
 }
 
@@ -33,6 +59,11 @@ void PrinterStream::put(std::uint8_t byte) {
 }
 
 void PrinterStream::append(const std::uint8_t* bytes, std::size_t count) {
+  if (count <= buffer_.size() - used_) {
+    std::memcpy(buffer_.data() + used_, bytes, count);
+    used_ += count;
+    return;
+  }
   while (count > 0) {
     if (used_ == buffer_.size()) sendBuffer();
     const std::size_t part = std::min(count, buffer_.size() - used_);
@@ -46,8 +77,13 @@ void PrinterStream::append(const std::uint8_t* bytes, std::size_t count) {
 // A line end the stream adds itself. It does not swallow an LF that follows:
 // only an LF right after a CR of the caller's is already sent.
 void PrinterStream::lineEnd() {
-  put(Cr);
-  put(Lf);
+  if (buffer_.size() - used_ >= 2) {
+    buffer_[used_++] = Cr;
+    buffer_[used_++] = Lf;
+  } else {
+    put(Cr);
+    put(Lf);
+  }
   column_ = 0;
 }
 
@@ -66,13 +102,14 @@ void PrinterStream::send(std::uint8_t byte) {
   if (byte >= 32 && ++column_ == Width) lineEnd();
 }
 
-void PrinterStream::print(std::string_view text) {
-  requireTarget();
+void PrinterStream::sendItem(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t count = text.size();
-  const std::size_t taken = columnsTaken(bytes, count);
-  if (column_ > 0 && taken > static_cast<std::size_t>(Width - column_)) lineEnd();
-  if (taken == count && taken <= static_cast<std::size_t>(Width - column_)) {
+  const std::size_t room = static_cast<std::size_t>(Width - column_);
+  const bool plain = allTakeAColumn(bytes, count);
+  const std::size_t taken = plain ? count : columnsTaken(bytes, count);
+  if (column_ > 0 && taken > room) lineEnd();
+  if (plain && taken <= static_cast<std::size_t>(Width - column_)) {
     // No control code and no break inside: the bytes go out as they are.
     append(bytes, count);
     column_ += static_cast<int>(count);
@@ -80,13 +117,36 @@ void PrinterStream::print(std::string_view text) {
     if (column_ == Width) lineEnd();
     return;
   }
-  for (std::size_t i = 0; i < count; ++i) send(bytes[i]);
+  std::size_t i = 0;
+  while (i < count) {
+    // Runs of printing bytes up to the end of the line go out in one piece.
+    const std::size_t limit = std::min(count - i, static_cast<std::size_t>(Width - column_));
+    std::size_t run = 0;
+    while (run < limit && takesAColumn(bytes[i + run])) ++run;
+    if (run == 0) {
+      send(bytes[i++]);
+      continue;
+    }
+    append(bytes + i, run);
+    i += run;
+    column_ += static_cast<int>(run);
+    afterCr_ = false;
+    if (column_ == Width) lineEnd();
+  }
 }
 
+void PrinterStream::print(std::string_view text) {
+  requireTarget();
+  sendItem(text);
+}
+
+// The CR LF of a line item: the CR goes out with its LF, and the LF after it
+// is dropped, whatever came before.
 void PrinterStream::printLine(std::string_view text) {
-  print(text);
-  send(Cr);
-  send(Lf);
+  requireTarget();
+  sendItem(text);
+  lineEnd();
+  afterCr_ = false;
 }
 
 void PrinterStream::sendBuffer() {

@@ -38,6 +38,7 @@ class PrinterStream {
 
  private:
   void requireTarget() const;
+  void sendItem(std::string_view text);
   void put(std::uint8_t byte);
   void append(const std::uint8_t* bytes, std::size_t count);
   void lineEnd();

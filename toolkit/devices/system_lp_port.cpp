@@ -19,7 +19,8 @@ class SystemLpPort : public LpPort {
 
   int open(const std::string& path) override {
     close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // O_APPEND: a regular file that lives under /dev/ is added to, not overwritten.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) return errno;
     // Paper-out then fails the write (ENOSPC) instead of blocking; a device
     // that refuses the ioctl is no printer port and has no status byte.

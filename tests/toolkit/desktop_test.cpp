@@ -122,6 +122,8 @@ TEST(TextBoxKeys, TypingInsertsCp850BytesAfterKeyPress) {
       {"an accented letter becomes its code page 850 byte", "\xC3\xA9", "\x82" "abc", {0x82}, 0},
       {"a character code page 850 lacks rings the bell", "\xE4\xB8\xAD", "abc", {}, 1},
       {"Enter raises KeyPress 13 and inserts nothing", "\r", "abc", {13}, 0},
+      {"the glyph of a control code is refused, not taken as its key", "\xE2\x99\xAA", "abc", {},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -43,7 +43,9 @@ void keyInTextBox(Desktop& desktop, TextBox& box, const KeyEvent& key) {
     case Key::Char: {
       if (key.ch < 32) return;
       std::optional<std::uint8_t> byte = unicodeToCp850(key.ch);
-      if (!byte) {
+      // The PC's glyphs for control codes are shown, but typing one must not
+      // act as the key of its code (the note glyph would be Enter).
+      if (!byte || *byte < 32 || *byte == 127) {
         desktop.bell();
         return;
       }

@@ -18,9 +18,12 @@ constexpr double FaultToneTicks = 1;
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view BlankLine = " \r\n";
-// Large enough that the stream gets big items, small enough that progress
-// follows a slow printer.
-constexpr std::size_t ChunkBytes = 16 * 1024;
+// Blank lines are handed over as a block repeated as often as needed: the
+// stream checks a block once and copies it. Small, as a block is checked on
+// every hand-over, and big enough that copying it is cheap.
+constexpr std::size_t BlankBlockLines = 512;
+// Standard copies between two looks at the progress line.
+constexpr std::size_t CopiesPerHandOver = 64;
 constexpr std::size_t LineBytes = LabelBuffer::LineLength + LineEnd.size();
 
 bool isOn(const std::string& flag) { return flag == "YES"; }
@@ -54,7 +57,7 @@ LabelPrinter::LabelPrinter(MainWindow& main, LabelBuffer& buffer, const SkipSett
       printer_(printer),
       speaker_(speaker),
       clock_(std::move(clock)),
-      blankLines_(repeated(BlankLine, ChunkBytes / BlankLine.size())) {}
+      blankLines_(repeated(BlankLine, BlankBlockLines)) {}
 
 void LabelPrinter::PrintStandardLabels(const std::int16_t& copies) {
   try {
@@ -99,13 +102,11 @@ std::string LabelPrinter::printedLines(int first, int last) const {
 
 void LabelPrinter::sendFirstCopyPart(std::string_view part) {
   printer_.printLine(part.substr(0, LabelBuffer::LineLength));
-  printer_.print(part.substr(LineBytes));
+  printer_.printRepeated(part.substr(LineBytes), 1);
 }
 
 void LabelPrinter::sendStandard(int copies) {
   const std::string copy = printedLines(1, 5) + std::string(LineEnd);
-  const std::size_t perChunk = std::max<std::size_t>(1, ChunkBytes / copy.size());
-  const std::string chunk = repeated(copy, std::min<std::size_t>(perChunk, static_cast<std::size_t>(std::max(copies, 1))));
 
   PrintProgress progress(main_.form.desktop(), clock_, copies);
   printer_.print(SetUpSequence);
@@ -114,9 +115,9 @@ void LabelPrinter::sendStandard(int copies) {
     sendFirstCopyPart(copy);
   }
   for (int next = 2; next <= copies;) {
-    const auto count = std::min(chunk.size() / copy.size(), static_cast<std::size_t>(copies - next + 1));
+    const auto count = std::min(CopiesPerHandOver, static_cast<std::size_t>(copies - next + 1));
     progress.at(next);
-    printer_.print(std::string_view(chunk).substr(0, count * copy.size()));
+    printer_.printRepeated(copy, count);
     next += static_cast<int>(count);
   }
   progress.finish();
@@ -134,10 +135,10 @@ void LabelPrinter::sendTwoPart(int copies) {
     if (copy == 1) {
       sendFirstCopyPart(fromPart);
     } else {
-      printer_.print(fromPart);
+      printer_.printRepeated(fromPart, 1);
     }
     sendBlankRun(skips_.SkipBefore, copy, progress);
-    printer_.print(toPart);
+    printer_.printRepeated(toPart, 1);
     sendBlankRun(skips_.SkipAfter, copy, progress);
   }
   progress.finish();
@@ -147,13 +148,13 @@ void LabelPrinter::sendTwoPart(int copies) {
 // skip + 1 lines of one space; none for a negative value. The count is wider
 // than 16 bits, as 32767 gives 32768 lines.
 void LabelPrinter::sendBlankRun(std::int16_t skip, int copy, PrintProgress& progress) {
-  const std::size_t perChunk = blankLines_.size() / BlankLine.size();
-  for (std::int32_t left = std::int32_t{skip} + 1; left > 0;) {
-    const auto count = std::min(perChunk, static_cast<std::size_t>(left));
-    printer_.print(std::string_view(blankLines_).substr(0, count * BlankLine.size()));
-    left -= static_cast<std::int32_t>(count);
-    progress.at(copy);
-  }
+  const std::int32_t lineCount = std::int32_t{skip} + 1;
+  if (lineCount <= 0) return;
+  const auto blocks = static_cast<std::size_t>(lineCount) / BlankBlockLines;
+  const auto rest = static_cast<std::size_t>(lineCount) % BlankBlockLines;
+  printer_.printRepeated(blankLines_, blocks);
+  printer_.printRepeated(std::string_view(blankLines_).substr(0, rest * BlankLine.size()), 1);
+  progress.at(copy);
 }
 
 void LabelPrinter::reportFault(int number) {

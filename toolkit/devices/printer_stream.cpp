@@ -149,6 +149,40 @@ void PrinterStream::printLine(std::string_view text) {
   afterCr_ = false;
 }
 
+// Whether the item would go out byte for byte, with no line end added and no
+// LF dropped, and end in the column it started in, so that it can follow
+// itself unchanged.
+bool PrinterStream::goesOutUnchanged(std::string_view text) const {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t count = text.size();
+  if (count == 0) return true;
+  if (column_ > 0 && columnsTaken(bytes, count) > static_cast<std::size_t>(Width - column_)) return false;
+  if (afterCr_ && bytes[0] == Lf) return false;
+  int column = column_;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bytes[i] == Cr) {
+      if (i + 1 == count || bytes[i + 1] != Lf) return false;
+      ++i;
+      column = 0;
+    } else if (takesAColumn(bytes[i]) && ++column == Width) {
+      return false;
+    }
+  }
+  return column == column_;
+}
+
+void PrinterStream::printRepeated(std::string_view text, std::size_t times) {
+  requireTarget();
+  if (times == 0 || text.empty()) return;
+  if (!goesOutUnchanged(text)) {
+    for (std::size_t i = 0; i < times; ++i) sendItem(text);
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  for (std::size_t i = 0; i < times; ++i) append(bytes, text.size());
+  afterCr_ = false;
+}
+
 void PrinterStream::sendBuffer() {
   if (used_ == 0) return;
   const std::size_t count = used_;

@@ -24,6 +24,10 @@ class PrinterStream {
   void print(std::string_view bytes);
   // An item followed by CR LF.
   void printLine(std::string_view bytes);
+  // The same item `times` times, as as many calls of print() send it. An
+  // item that goes out as it is and leaves the column where it found it
+  // (label lines with their CR LF, blank lines) is checked once and copied.
+  void printRepeated(std::string_view bytes, std::size_t times);
   // Hands what is buffered to the target; what was sent stays sent.
   void flush();
   // The end of a print command: flush and end the target's job.
@@ -39,6 +43,7 @@ class PrinterStream {
  private:
   void requireTarget() const;
   void sendItem(std::string_view text);
+  bool goesOutUnchanged(std::string_view text) const;
   void put(std::uint8_t byte);
   void append(const std::uint8_t* bytes, std::size_t count);
   void lineEnd();

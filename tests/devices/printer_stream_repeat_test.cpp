@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "toolkit/devices/memory_printer_target.h"
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/forms/error.h"
+
+namespace varnello {
+namespace {
+
+std::string visible(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      out += '<';
+      out += std::to_string(c);
+      out += '>';
+    }
+  }
+  return out;
+}
+
+std::string fiveLines() {
+  std::string out;
+  for (int n = 0; n < 5; ++n) out += std::string(40, static_cast<char>('a' + n)) + "\r\n";
+  return out;
+}
+
+struct RepeatCase {
+  const char* what;
+  std::string item;
+};
+
+// printRepeated must send exactly what the same number of print() calls send,
+// from any column and right after a CR.
+TEST(PrinterStreamRepeatTest, RepeatingAnItemSendsTheBytesOfPrintingItThatOften) {
+  const RepeatCase items[] = {
+      {"a blank line", " \r\n"},
+      {"a label line", std::string(40, 'x') + "\r\n"},
+      {"five label lines and an empty line", fiveLines() + "\r\n"},
+      {"an empty line", "\r\n"},
+      {"a lone LF", "\n"},
+      {"a lone CR", "\r"},
+      {"a CR inside", "a\rb"},
+      {"CR LF then LF", "a\r\n\n"},
+      {"79 columns and CR LF", std::string(79, 'z') + "\r\n"},
+      {"80 columns and CR LF", std::string(80, 'z') + "\r\n"},
+      {"plain text", "ABC"},
+      {"control codes only", "\x1b\x07"},
+      {"zero bytes in a line", std::string("a\0b\0", 4) + "\r\n"},
+      {"LF first", "\nA\r\n"},
+  };
+  const std::pair<const char*, std::string> befores[] = {
+      {"at column 0", ""}, {"at column 3", "ABC"}, {"at column 70", std::string(70, 'F')},
+      {"at column 79", std::string(79, 'F')}, {"right after a CR", "A\r"},
+  };
+  for (const auto& c : items) {
+    for (const auto& [where, before] : befores) {
+      for (std::size_t times : {0u, 1u, 2u, 5u}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + where + ", " + std::to_string(times) + " times");
+        MemoryPrinterTarget repeated, oneByOne;
+        PrinterStream a{&repeated}, b{&oneByOne};
+        a.print(before);
+        b.print(before);
+        a.printRepeated(c.item, times);
+        for (std::size_t i = 0; i < times; ++i) b.print(c.item);
+        a.print("\nQ");
+        b.print("\nQ");
+        EXPECT_EQ(a.column(), b.column());
+        a.endJob();
+        b.endJob();
+        EXPECT_EQ(visible(repeated.text()), visible(oneByOne.text()));
+      }
+    }
+  }
+}
+
+TEST(PrinterStreamRepeatTest, WithoutAPortRepeatingFailsLikePrinting) {
+  PrinterStream noPort{nullptr};
+  try {
+    noPort.printRepeated(" \r\n", 3);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), 68);
+  }
+}
+
+}  // namespace
+}  // namespace varnello

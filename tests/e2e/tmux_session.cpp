@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,8 @@
 namespace varnello::e2e {
 
 namespace {
+
+constexpr auto kPoll = std::chrono::milliseconds(15);
 
 std::string shellQuote(const std::string& s) {
   std::string out = "'";
@@ -47,48 +50,66 @@ std::string capture(const std::vector<std::string>& argv) {
   std::string out;
   std::array<char, 4096> buf{};
   ssize_t n;
-  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), n);
+  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), static_cast<std::size_t>(n));
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   return out;
 }
 
-std::string hexBytes(const std::string& bytes) {
-  std::string out;
-  char b[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(b, sizeof b, "%02x", c);
-    out += b;
-    out += ' ';
-  }
-  return out;
+std::optional<int> readNumber(const std::string& path) {
+  std::ifstream in(path);
+  int value = 0;
+  if (in >> value) return value;
+  return std::nullopt;
 }
 
 }  // namespace
 
-TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int cols, int rows)
-    : workdir_(std::move(workdir)) {
-  static int counter = 0;
-  socket_ = "varnello-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  rcFile_ = workdir_ + "/.exit-code";
-  std::string command = shellQuote(VARNELLO_BINARY);
-  for (const auto& a : args) command += " " + shellQuote(a);
-  // The shell around the program keeps the pane open after it ends, so that
-  // the terminal's state can be read, and records the exit code.
-  std::string wrapper = "cd " + shellQuote(workdir_) + " && " + command + "; echo $? > " +
-                        shellQuote(rcFile_) + ".tmp && mv " + shellQuote(rcFile_) + ".tmp " +
-                        shellQuote(rcFile_) + "; exec sleep 3600";
-  capture({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x",
-           std::to_string(cols), "-y", std::to_string(rows), "-e", "TERM=xterm-256color", "sh",
-           "-c", wrapper});
-  capture({"tmux", "-L", socket_, "set-option", "-g", "status", "off"});
+std::string hexBytes(const std::string& bytes) {
+  std::string out;
+  char b[4];
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    std::snprintf(b, sizeof b, "%02x", c);
+    out += b;
+  }
+  return out;
 }
 
-TmuxSession::~TmuxSession() { capture({"tmux", "-L", socket_, "kill-server"}); }
+TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int cols, int rows)
+    : workdir_(std::move(workdir)), cols_(cols) {
+  socket_ = control_.file("tmux.sock");
+  rcFile_ = control_.file("exit-code");
+  pidFile_ = control_.file("pid");
+  bellLog_ = control_.file("bells");
+  std::string config = control_.file("tmux.conf");
+  // The status line would take a row from the program; the hook counts bells.
+  writeFile(config,
+            "set -g status off\n"
+            "set -g monitor-bell on\n"
+            "set -g bell-action any\n"
+            "set -g visual-bell off\n"
+            "set-hook -g alert-bell 'run-shell \"echo >> " + bellLog_ + "\"'\n");
+
+  std::string program = "exec " + shellQuote(VARNELLO_BINARY);
+  for (const auto& a : args) program += " " + shellQuote(a);
+  // The inner shell records its pid and becomes the program; the outer one
+  // records the exit code and keeps the pane open, so that the terminal's
+  // state after the end can be read.
+  std::string inner = "echo $$ > " + shellQuote(pidFile_) + "; " + program;
+  std::string wrapper = "cd " + shellQuote(workdir_) + " && sh -c " + shellQuote(inner) +
+                        "; echo $? > " + shellQuote(rcFile_ + ".tmp") + " && mv " +
+                        shellQuote(rcFile_ + ".tmp") + " " + shellQuote(rcFile_) +
+                        "; exec sleep 3600";
+  capture({"tmux", "-S", socket_, "-f", config, "new-session", "-d", "-x", std::to_string(cols),
+           "-y", std::to_string(rows), "-e", "TERM=xterm-256color", "sh", "-c", wrapper});
+}
+
+TmuxSession::~TmuxSession() { capture({"tmux", "-S", socket_, "kill-server"}); }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv{"tmux", "-L", socket_};
+  std::vector<std::string> argv{"tmux", "-S", socket_};
   argv.insert(argv.end(), args.begin(), args.end());
   return capture(argv);
 }
@@ -111,8 +132,7 @@ void TmuxSession::raw(const std::string& bytes) {
 
 void TmuxSession::click(int row, int col) {
   std::string at = std::to_string(col + 1) + ";" + std::to_string(row + 1);
-  raw("\x1b[<0;" + at + "M");
-  raw("\x1b[<0;" + at + "m");
+  raw("\x1b[<0;" + at + "M" + "\x1b[<0;" + at + "m");
 }
 
 void TmuxSession::wheel(int row, int col, bool up) {
@@ -121,71 +141,87 @@ void TmuxSession::wheel(int row, int col, bool up) {
 }
 
 void TmuxSession::resize(int cols, int rows) {
+  cols_ = cols;
   tmux({"resize-window", "-t", "0", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
-int TmuxSession::programPid() const {
-  std::string shellPid = paneFormat("#{pane_pid}");
-  std::string child = capture({"pgrep", "-P", shellPid, "-n"});
-  return std::atoi(child.c_str());
-}
-
 void TmuxSession::signal(int sig) {
-  int pid = programPid();
-  if (pid > 0) kill(pid, sig);
+  // The program may not have written its pid yet right after the start.
+  for (int i = 0; i < 200; ++i) {
+    if (auto pid = readNumber(pidFile_)) {
+      ::kill(*pid, sig);
+      return;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  throw std::runtime_error("the program's pid never appeared");
 }
 
-std::vector<std::string> TmuxSession::screen() const {
-  std::istringstream in(tmux({"capture-pane", "-p", "-t", "0"}));
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
+Screen TmuxSession::screen() const {
+  return Screen::parse(tmux({"capture-pane", "-p", "-e", "-N", "-t", "0"}), cols_);
 }
 
-std::string TmuxSession::screenText() const {
-  std::string out;
-  for (const auto& l : screen()) out += l + "\n";
-  return out;
-}
-
-bool TmuxSession::waitFor(const std::function<bool(const std::vector<std::string>&)>& ready,
+bool TmuxSession::waitFor(const std::function<bool(const Screen&)>& ready,
                           std::chrono::milliseconds timeout) const {
   auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
+  do {
     if (ready(screen())) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    std::this_thread::sleep_for(kPoll);
+  } while (std::chrono::steady_clock::now() < end);
   return false;
 }
 
 bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds timeout) const {
-  return waitFor([&](const std::vector<std::string>&) {
-    return screenText().find(text) != std::string::npos;
-  }, timeout);
+  return waitFor([&](const Screen& s) { return s.contains(text); }, timeout);
 }
 
 void TmuxSession::settle() const {
   std::string last = screenText();
   int same = 0;
-  for (int i = 0; i < 100 && same < 3; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  for (int i = 0; i < 100 && same < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::string now = screenText();
     same = now == last ? same + 1 : 0;
     last = now;
   }
 }
 
+TmuxSession::Cursor TmuxSession::cursor() const {
+  std::istringstream in(paneFormat("#{cursor_y} #{cursor_x} #{cursor_flag}"));
+  Cursor c;
+  int visible = 0;
+  in >> c.row >> c.col >> visible;
+  c.visible = visible != 0;
+  return c;
+}
+
+int TmuxSession::bells() const {
+  std::ifstream in(bellLog_);
+  int count = 0;
+  std::string line;
+  while (std::getline(in, line)) ++count;
+  return count;
+}
+
+bool TmuxSession::waitForBells(int count, std::chrono::milliseconds timeout) const {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    if (bells() >= count) return true;
+    std::this_thread::sleep_for(kPoll);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    std::ifstream rc(rcFile_);
-    int code;
-    if (rc >> code) return code;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  do {
+    if (auto code = readNumber(rcFile_)) return code;
+    std::this_thread::sleep_for(kPoll);
+  } while (std::chrono::steady_clock::now() < end);
   return std::nullopt;
 }
+
+bool TmuxSession::ended() const { return readNumber(rcFile_).has_value(); }
 
 std::string TmuxSession::paneFormat(const std::string& format) const {
   std::string out = tmux({"display-message", "-p", "-t", "0", format});

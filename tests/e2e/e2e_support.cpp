@@ -1,0 +1,81 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace varnello::e2e {
+
+std::string withoutAmpersand(const std::string& caption) {
+  std::string out;
+  for (char c : caption) {
+    if (c != '&') out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> directoryListing(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    auto status = entry.symlink_status();
+    std::string line = entry.path().filename().string() + " type " +
+                       std::to_string(static_cast<int>(status.type()));
+    if (status.type() == fs::file_type::regular) {
+      line += " size " + std::to_string(entry.file_size()) + " time " +
+              std::to_string(entry.last_write_time().time_since_epoch().count());
+    }
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+ProgramRun::ProgramRun(const std::function<void(const TempDir&)>& prepare, int cols, int rows)
+    : printerFile_(printerDir_.file("printer.out")),
+      main_(mainWindowCells()),
+      fonts_(fontWindowCells()) {
+  if (prepare) prepare(dir_);
+  session_ = std::make_unique<TmuxSession>(dir_.path(),
+                                           std::vector<std::string>{"--printer", printerFile_},
+                                           cols, rows);
+}
+
+::testing::AssertionResult ProgramRun::until(const std::function<bool(const Screen&)>& ready,
+                                             const std::string& what) {
+  if (session_->waitFor(ready)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "timed out waiting for " << what << "; the screen:\n"
+                                       << session_->screenText();
+}
+
+::testing::AssertionResult ProgramRun::untilText(const std::string& text) {
+  return until([&](const Screen& s) { return s.contains(text); }, "\"" + text + "\"");
+}
+
+::testing::AssertionResult ProgramRun::untilMessage(const std::string& text) {
+  return until([&](const Screen& s) { return s.showsMessage(text); }, "the message \"" + text + "\"");
+}
+
+::testing::AssertionResult ProgramRun::untilMainWindow() {
+  return until(
+      [&](const Screen& s) {
+        return s.text(0, 0, 1) == "┌" && s.contains(" Varnello ") &&
+               shownText(s, main_, "TxtLblName") != "";
+      },
+      "the main window");
+}
+
+void ProgramRun::replaceText(std::string_view name, const std::string& text) {
+  click(name);
+  session_->keys({"End"});
+  session_->keys({"-N", "60", "BSpace"});
+  if (!text.empty()) session_->text(text);
+}
+
+void ProgramRun::answer(const std::string& caption) {
+  auto at = session_->screen().button(caption);
+  ASSERT_TRUE(at.has_value()) << "no button " << caption << " on the screen:\n"
+                              << session_->screenText();
+  session_->click(*at);
+}
+
+}  // namespace varnello::e2e

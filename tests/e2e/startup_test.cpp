@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace varnello::e2e {
+namespace {
+
+// a.lbl and B.LBL are label files whatever their case; the hidden file, the
+// directory and the FIFO must not be listed, nor the other extension.
+void labelDirectory(const TempDir& dir) {
+  writeFile(dir.file("a.lbl"), std::string(420, ' '));
+  writeFile(dir.file("B.LBL"), "");
+  writeFile(dir.file(".H.LBL"), "");
+  writeFile(dir.file("notes.txt"), "x");
+  std::filesystem::create_directory(dir.file("D.LBL"));
+  ASSERT_EQ(mkfifo(dir.file("F.LBL").c_str(), 0600), 0);
+}
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Checks one row of the layout table against what the screen shows there.
+void expectDrawn(const Screen& screen, const LayoutCells& cells, const ControlSpec& spec) {
+  SCOPED_TRACE(std::string("control ") + spec.name);
+  Rect r = cells.rect(spec.name);
+  std::string caption = withoutAmpersand(spec.caption);
+  switch (spec.kind) {
+    case ControlKind::Label:
+      EXPECT_EQ(trimRight(screen.text(r.top, r.left, r.width)),
+                trimRight(caption.substr(0, static_cast<std::size_t>(r.width))));
+      break;
+    case ControlKind::TextBox:
+      EXPECT_EQ(shownText(screen, cells, spec.name), trimRight(caption));
+      break;
+    case ControlKind::OptionButton:
+      EXPECT_EQ(screen.text(r.top, r.left, 3), spec.value ? "(•)" : "( )");
+      EXPECT_EQ(choiceCaption(screen, cells, spec.name), trimRight(caption));
+      break;
+    case ControlKind::CheckBox:
+      EXPECT_EQ(screen.text(r.top, r.left, 3), "[ ]");
+      EXPECT_EQ(choiceCaption(screen, cells, spec.name), trimRight(caption));
+      break;
+    case ControlKind::CommandButton:
+      EXPECT_EQ(buttonCaption(screen, cells, spec.name), caption);
+      EXPECT_EQ(screen.at(r.top + r.height - 1, r.left + r.width - 1).ch, "┘");
+      break;
+    case ControlKind::Frame:
+    case ControlKind::PictureBox:
+      EXPECT_EQ(screen.at(r.top, r.left).ch, "┌");
+      EXPECT_EQ(screen.at(r.top + r.height - 1, r.left + r.width - 1).ch, "┘");
+      break;
+    case ControlKind::FileListBox:
+      EXPECT_EQ(listEntries(screen, cells, spec.name), (std::vector<std::string>{"a.lbl", "B.LBL"}));
+      break;
+  }
+}
+
+// The whole first screen against the layout table, and the two presses of
+// Exit: the first changes nothing, the second ends the program with code 0
+// and gives the terminal back. Nothing in the directory is made or changed.
+TEST(EndToEndStartup, MainWindowAtItsCellsThenTheSecondExitEndsTheProgram) {
+  ProgramRun run(labelDirectory);
+  const auto before = directoryListing(run.dir().path());
+  TmuxSession& tmux = run.session();
+  ASSERT_TRUE(run.untilMainWindow());
+  Screen first = tmux.screen();
+
+  EXPECT_EQ(first.text(0, 0, 1), "┌");
+  EXPECT_EQ(first.at(24, 79).ch, "┘");
+  EXPECT_TRUE(first.text(0).find(" Varnello ") != std::string::npos) << first.all();
+  for (const ControlSpec& spec : run.main().layout()) expectDrawn(first, run.main(), spec);
+  EXPECT_TRUE(showsFocus(first, tmux.cursor(), run.main(), "File1")) << first.all();
+  EXPECT_EQ(tmux.paneFormat("#{alternate_on}"), "1");
+  EXPECT_EQ(tmux.paneFormat("#{mouse_any_flag}"), "1");
+
+  EXPECT_EQ(directoryListing(run.dir().path()), before);
+  EXPECT_FALSE(std::filesystem::exists(run.dir().file("VRNO.INI")));
+
+  // File1, TxtLblName, CmdOk, CmdExit: the focus on Exit, then its first press.
+  tmux.keys({"Tab", "Tab", "Tab"});
+  ASSERT_TRUE(run.until([&](const Screen& s) { return showsFocus(s, tmux.cursor(), run.main(), "CmdExit"); },
+                        "the focus on CmdExit"));
+  tmux.settle();
+  Screen armed = tmux.screen();
+  tmux.key("Space");
+  tmux.settle();
+  EXPECT_EQ(tmux.screen(), armed);
+  EXPECT_FALSE(tmux.ended());
+  EXPECT_EQ(tmux.bells(), 0);
+
+  tmux.click(run.main().clickCell("CmdExit"));
+  EXPECT_EQ(tmux.waitForExit(), 0);
+  EXPECT_EQ(tmux.paneFormat("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.paneFormat("#{mouse_any_flag}"), "0");
+  EXPECT_EQ(tmux.paneFormat("#{mouse_sgr_flag}"), "0");
+  EXPECT_EQ(tmux.paneFormat("#{cursor_flag}"), "1");
+  EXPECT_EQ(directoryListing(run.dir().path()), before);
+}
+
+class EndToEndSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndToEndSignal, EndsTheProgramWithTheTerminalRestored) {
+  ProgramRun run;
+  TmuxSession& tmux = run.session();
+  ASSERT_TRUE(run.untilMainWindow());
+  const auto before = directoryListing(run.dir().path());
+  tmux.signal(GetParam());
+  EXPECT_EQ(tmux.waitForExit(), 0) << "signal " << GetParam();
+  EXPECT_EQ(tmux.paneFormat("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.paneFormat("#{mouse_any_flag}"), "0");
+  EXPECT_EQ(tmux.paneFormat("#{cursor_flag}"), "1");
+  EXPECT_EQ(directoryListing(run.dir().path()), before);
+}
+
+std::string signalName(const ::testing::TestParamInfo<int>& param) {
+  return param.param == SIGTERM ? "SIGTERM" : param.param == SIGHUP ? "SIGHUP" : "SIGINT";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEndSignals, EndToEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         signalName);
+
+// Too small a terminal asks to be enlarged, ignores what is typed meanwhile,
+// and the main window comes as soon as the terminal is 80x25.
+TEST(EndToEndStartup, SmallTerminalAsksToBeEnlargedUntilItGrows) {
+  ProgramRun run({}, 60, 20);
+  TmuxSession& tmux = run.session();
+  ASSERT_TRUE(run.untilText("enlarge"));
+  EXPECT_TRUE(tmux.screen().text(0).find("80x25") != std::string::npos) << tmux.screenText();
+  tmux.keys({"M-e", "M-e"});
+  tmux.settle();
+  EXPECT_FALSE(tmux.ended());
+
+  tmux.resize(80, 25);
+  ASSERT_TRUE(run.untilMainWindow());
+  Screen grown = tmux.screen();
+  EXPECT_FALSE(grown.contains("enlarge")) << grown.all();
+  for (const ControlSpec& spec : run.main().layout()) {
+    if (spec.kind == ControlKind::CommandButton) {
+      EXPECT_EQ(buttonCaption(grown, run.main(), spec.name), withoutAmpersand(spec.caption));
+    }
+  }
+
+  // Smaller again and back: the program is still there, as it was.
+  tmux.resize(70, 25);
+  ASSERT_TRUE(run.untilText("enlarge"));
+  tmux.resize(80, 25);
+  ASSERT_TRUE(run.untilMainWindow());
+  EXPECT_EQ(tmux.screen().all(), grown.all());
+  EXPECT_FALSE(tmux.ended());
+}
+
+}  // namespace
+}  // namespace varnello::e2e

@@ -69,6 +69,8 @@ void ProgramRun::replaceText(std::string_view name, const std::string& text) {
   session_->keys({"End"});
   session_->keys({"-N", "60", "BSpace"});
   if (!text.empty()) session_->text(text);
+  // Back to the start, so that a text as wide as the box is shown whole.
+  session_->keys({"Home"});
 }
 
 void ProgramRun::answer(const std::string& caption) {

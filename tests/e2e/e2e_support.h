@@ -44,7 +44,8 @@ class ProgramRun {
 
   void click(std::string_view name) { session_->click(main_.clickCell(name)); }
   void clickFont(std::string_view name) { session_->click(fonts_.clickCell(name)); }
-  // Clicks a text box, empties it and types `text`.
+  // Clicks a text box, empties it, types `text` and leaves the cursor at
+  // its start.
   void replaceText(std::string_view name, const std::string& text);
   // Presses a message box button by a click on it.
   void answer(const std::string& caption);

@@ -120,7 +120,10 @@ void TmuxSession::keys(const std::vector<std::string>& names) {
   tmux(args);
 }
 
-void TmuxSession::text(const std::string& literal) { tmux({"send-keys", "-t", "0", "-l", literal}); }
+void TmuxSession::text(const std::string& literal) {
+  // "--" so that a text such as "-1" is not taken for an option.
+  tmux({"send-keys", "-t", "0", "-l", "--", literal});
+}
 
 void TmuxSession::raw(const std::string& bytes) {
   std::vector<std::string> args{"send-keys", "-t", "0", "-H"};

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace varnello::e2e {
+namespace {
+
+// A label file as the program writes it: ten records of 40 characters and
+// CR LF.
+std::string labelFile(std::vector<std::string> lines) {
+  lines.resize(10);
+  std::string out;
+  for (auto& line : lines) {
+    line.resize(40, ' ');
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+const std::string kOther = "Jane Roe\r\n12 Oak St.\r\n" + std::string(50, 'x') + "\r\nlast line";
+
+void otherLabel(const TempDir& dir) { writeFile(dir.file("OTHER.LBL"), kOther); }
+
+::testing::AssertionResult fileIs(const std::string& path, const std::string& bytes) {
+  if (!std::filesystem::exists(path)) return ::testing::AssertionFailure() << path << " is missing";
+  std::string actual = readFile(path);
+  if (actual == bytes) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << " holds " << actual.size() << " bytes:\n"
+                                       << hexBytes(actual) << "\nexpected " << bytes.size()
+                                       << ":\n" << hexBytes(bytes);
+}
+
+class EndToEndLabelFiles : public ::testing::Test {
+ protected:
+  void clickEntry(ProgramRun& run, const std::string& name) {
+    auto entries = listEntries(run.session().screen(), run.main(), "File1");
+    auto it = std::find(entries.begin(), entries.end(), name);
+    ASSERT_NE(it, entries.end()) << name << " is not listed:\n" << run.session().screenText();
+    Rect list = run.main().rect("File1");
+    run.session().click(list.top + 1 + static_cast<int>(it - entries.begin()), list.left + 2);
+    ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, run.main(), "TxtLblName") == name; },
+                          name + " in the label name box"));
+  }
+  void choose(ProgramRun& run, const std::string& option, const std::string& caption) {
+    run.click(option);
+    ASSERT_TRUE(run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdOk") == caption; },
+                          "CmdOk reading " + caption));
+  }
+  // Waits until no message box is up any more.
+  ::testing::AssertionResult boxGone(ProgramRun& run, const std::string& text) {
+    return run.until([&](const Screen& s) { return !s.showsMessage(text); }, "the box to close");
+  }
+};
+
+TEST_F(EndToEndLabelFiles, SaveAskBeforeOverwritingLoadClearAndDelete) {
+  ProgramRun run(otherLabel);
+  TmuxSession& tmux = run.session();
+  const LayoutCells& main = run.main();
+  const std::string home = run.dir().file("HOME.LBL");
+  ASSERT_TRUE(run.untilMainWindow());
+
+  // A new label: saved without a question, 420 bytes, listed at once.
+  run.replaceText("Text1", "John Doe");
+  run.replaceText("Text2", "1 Main St");
+  run.replaceText("Text3", "  Anytown  ");
+  run.replaceText("TxtLblName", "HOME");
+  choose(run, "BtnSave", "Save");
+  run.click("CmdOk");
+  ASSERT_TRUE(run.until([&](const Screen& s) {
+    auto entries = listEntries(s, main, "File1");
+    return std::find(entries.begin(), entries.end(), "HOME.LBL") != entries.end();
+  }, "HOME.LBL listed"));
+  const std::string first = labelFile({"John Doe", "1 Main St", "  Anytown  "});
+  ASSERT_EQ(first.size(), 420u);
+  EXPECT_TRUE(fileIs(home, first));
+  EXPECT_EQ(run.textOf("TxtLblName"), "HOME.LBL");
+  EXPECT_FALSE(tmux.screen().contains("Over Write"));
+
+  // Over the same file: No, then Cancel, write nothing; Yes writes.
+  run.replaceText("Text1", "Richard Roe");
+  const std::string question = "File Exists, Over Write?";
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilMessage(question));
+  EXPECT_TRUE(tmux.screen().contains("WARNING"));
+  tmux.key("n");
+  ASSERT_TRUE(boxGone(run, question));
+  EXPECT_TRUE(fileIs(home, first));
+
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilMessage(question));
+  run.answer("Cancel");
+  ASSERT_TRUE(boxGone(run, question));
+  EXPECT_TRUE(fileIs(home, first));
+  EXPECT_EQ(run.textOf("TxtLblName"), "HOME.LBL");
+
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilMessage(question));
+  run.answer("Yes");
+  ASSERT_TRUE(boxGone(run, question));
+  const std::string second = labelFile({"Richard Roe", "1 Main St", "  Anytown  "});
+  ASSERT_TRUE(run.until([&](const Screen&) { return readFile(home) == second; }, "the new HOME.LBL"));
+  EXPECT_TRUE(fileIs(home, second));
+
+  // Load through a click in the list: each box shows its line, cut at 40.
+  clickEntry(run, "OTHER.LBL");
+  choose(run, "BtnLoad", "Load");
+  run.click("CmdOk");
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "Text1") == "Jane Roe"; },
+                        "OTHER.LBL loaded"));
+  Screen loaded = tmux.screen();
+  EXPECT_EQ(shownText(loaded, main, "Text2"), "12 Oak St.");
+  EXPECT_EQ(shownText(loaded, main, "Text3"), std::string(40, 'x'));
+  EXPECT_EQ(shownText(loaded, main, "Text4"), "last line");
+  EXPECT_EQ(shownText(loaded, main, "Text5"), "");
+  EXPECT_EQ(shownText(loaded, main, "TxtLblName"), "OTHER.LBL");
+  EXPECT_TRUE(fileIs(run.dir().file("OTHER.LBL"), kOther));
+
+  // Clear: empty boxes, the default name, Load armed; no file touched.
+  choose(run, "BtnClear", "Clear");
+  run.click("CmdOk");
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtLblName") == "NONAME.LBL"; },
+                        "the label cleared"));
+  Screen cleared = tmux.screen();
+  for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5"}) {
+    EXPECT_EQ(shownText(cleared, main, box), "") << box;
+  }
+  EXPECT_TRUE(isSelected(cleared, main, "BtnLoad"));
+  EXPECT_EQ(buttonCaption(cleared, main, "CmdOk"), "Load");
+  EXPECT_TRUE(fileIs(home, second));
+  EXPECT_TRUE(fileIs(run.dir().file("OTHER.LBL"), kOther));
+
+  // Delete: No keeps the file, Yes removes it from the disk and the list.
+  clickEntry(run, "HOME.LBL");
+  choose(run, "BtnDelete", "Delete");
+  const std::string sure = "Label Will Be Deleted, Are You Sure?";
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilMessage(sure));
+  EXPECT_TRUE(tmux.screen().contains("LOOK OUT!!!"));
+  run.answer("No");
+  ASSERT_TRUE(boxGone(run, sure));
+  EXPECT_TRUE(fileIs(home, second));
+
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilMessage(sure));
+  tmux.key("y");
+  ASSERT_TRUE(run.until([&](const Screen& s) {
+    auto entries = listEntries(s, main, "File1");
+    return std::find(entries.begin(), entries.end(), "HOME.LBL") == entries.end();
+  }, "HOME.LBL gone from the list"));
+  EXPECT_FALSE(std::filesystem::exists(home));
+  EXPECT_EQ(run.textOf("TxtLblName"), "NONAME.LBL");
+
+  // "*.LBL" is a name, not a pattern: confirmed, it deletes nothing.
+  const auto listing = directoryListing(run.dir().path());
+  run.replaceText("TxtLblName", "*.LBL");
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilMessage(sure));
+  run.answer("Yes");
+  const std::string notFound = "Highlight the label you need deleted, under the box marked: LABLES";
+  ASSERT_TRUE(run.untilMessage(notFound));
+  EXPECT_TRUE(tmux.screen().contains("ERROR"));
+  tmux.key("Enter");
+  ASSERT_TRUE(boxGone(run, notFound));
+  EXPECT_EQ(directoryListing(run.dir().path()), listing);
+  EXPECT_EQ(run.textOf("TxtLblName"), "*.LBL");
+  EXPECT_FALSE(tmux.ended());
+}
+
+TEST_F(EndToEndLabelFiles, RefusedNamesAndCopyCountsWriteAndPrintNothing) {
+  ProgramRun run;
+  TmuxSession& tmux = run.session();
+  const LayoutCells& main = run.main();
+  ASSERT_TRUE(run.untilMainWindow());
+  const auto listing = directoryListing(run.dir().path());
+
+  struct Refusal {
+    const char* name;
+    const char* message;
+    const char* title;
+  };
+  choose(run, "BtnSave", "Save");
+  for (const Refusal& r :
+       {Refusal{"NONAME.LBL", "Enter a label name under the box marked Label Name", "What happened?"},
+        Refusal{".X", "Enter a Filename!, under the Box Marked: Label Name", "ERROR"},
+        Refusal{" X", "Enter a Filename!, under the Box Marked: Label Name", "ERROR"}}) {
+    SCOPED_TRACE(std::string("label name \"") + r.name + "\"");
+    run.replaceText("TxtLblName", r.name);
+    run.click("CmdOk");
+    ASSERT_TRUE(run.untilMessage(r.message));
+    EXPECT_TRUE(tmux.screen().contains(r.title));
+    tmux.key("Enter");
+    ASSERT_TRUE(boxGone(run, r.message));
+    EXPECT_EQ(run.textOf("TxtLblName"), r.name);
+    EXPECT_EQ(directoryListing(run.dir().path()), listing);
+  }
+
+  choose(run, "BtnPrint", "Print");
+  const std::string refused = "Enter A Number to print Up To 9999.";
+  for (const char* count : {"", "0", "12345", "ab", "1E4", "-1"}) {
+    SCOPED_TRACE(std::string("copy count \"") + count + "\"");
+    run.replaceText("TxtHowMany", count);
+    run.click("CmdOk");
+    ASSERT_TRUE(run.untilMessage(refused));
+    EXPECT_TRUE(tmux.screen().contains("ERROR"));
+    run.answer("OK");
+    ASSERT_TRUE(boxGone(run, refused));
+    Screen after = tmux.screen();
+    EXPECT_EQ(shownText(after, main, "TxtHowMany"), count);
+    EXPECT_EQ(buttonCaption(after, main, "CmdOk"), "Print");
+    EXPECT_EQ(buttonCaption(after, main, "CmdExit"), "Cancel");
+    EXPECT_EQ(run.printed(), "");
+  }
+  EXPECT_EQ(directoryListing(run.dir().path()), listing);
+}
+
+}  // namespace
+}  // namespace varnello::e2e

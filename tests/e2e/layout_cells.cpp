@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fonts/font_window.h"
+#include "help/help_window.h"
 #include "mainwin/main_window_layout.h"
 
 namespace varnello::e2e {
@@ -49,5 +50,6 @@ CellPos LayoutCells::clickCell(std::string_view name) const {
 
 LayoutCells mainWindowCells() { return LayoutCells(MainWindowRect, mainWindowLayout()); }
 LayoutCells fontWindowCells() { return LayoutCells(FontWindowRect, fontWindowLayout()); }
+LayoutCells helpWindowCells() { return LayoutCells(HelpWindowRect, helpWindowLayout()); }
 
 }  // namespace varnello::e2e

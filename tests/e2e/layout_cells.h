@@ -33,5 +33,6 @@ class LayoutCells {
 
 LayoutCells mainWindowCells();
 LayoutCells fontWindowCells();
+LayoutCells helpWindowCells();
 
 }  // namespace varnello::e2e

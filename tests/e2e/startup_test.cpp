@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -20,6 +21,18 @@ void labelDirectory(const TempDir& dir) {
   writeFile(dir.file("notes.txt"), "x");
   std::filesystem::create_directory(dir.file("D.LBL"));
   ASSERT_EQ(mkfifo(dir.file("F.LBL").c_str(), 0600), 0);
+  // Old times, so that a read would move the access time even on a
+  // relatime mount.
+  const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+  for (const char* name : {"a.lbl", "B.LBL"}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.file(name).c_str(), old, 0), 0);
+  }
+}
+
+long accessTime(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return -1;
+  return st.st_atim.tv_sec;
 }
 
 std::string trimRight(std::string s) {
@@ -83,6 +96,8 @@ TEST(EndToEndStartup, MainWindowAtItsCellsThenTheSecondExitEndsTheProgram) {
 
   EXPECT_EQ(directoryListing(run.dir().path()), before);
   EXPECT_FALSE(std::filesystem::exists(run.dir().file("VRNO.INI")));
+  EXPECT_EQ(accessTime(run.dir().file("a.lbl")), 946684800) << "a.lbl was read";
+  EXPECT_EQ(accessTime(run.dir().file("B.LBL")), 946684800) << "B.LBL was read";
 
   // File1, TxtLblName, CmdOk, CmdExit: the focus on Exit, then its first press.
   tmux.keys({"Tab", "Tab", "Tab"});
@@ -103,6 +118,29 @@ TEST(EndToEndStartup, MainWindowAtItsCellsThenTheSecondExitEndsTheProgram) {
   EXPECT_EQ(tmux.paneFormat("#{mouse_sgr_flag}"), "0");
   EXPECT_EQ(tmux.paneFormat("#{cursor_flag}"), "1");
   EXPECT_EQ(directoryListing(run.dir().path()), before);
+}
+
+// A press of Cancel is not a press of Exit: Exit counts only while it
+// reads "Exit", across Cancel presses.
+TEST(EndToEndStartup, CancelIsNotCountedAsAPressOfExit) {
+  ProgramRun run;
+  TmuxSession& tmux = run.session();
+  ASSERT_TRUE(run.untilMainWindow());
+  auto printThenCancel = [&] {
+    run.click("BtnPrint");
+    ASSERT_TRUE(run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdExit") == "Cancel"; },
+                          "Exit reading Cancel"));
+    run.click("CmdExit");
+    ASSERT_TRUE(run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdExit") == "Exit"; },
+                          "Cancel reading Exit again"));
+  };
+  printThenCancel();
+  run.click("CmdExit");  // the first press of Exit
+  printThenCancel();
+  tmux.settle();
+  EXPECT_FALSE(tmux.ended());
+  run.click("CmdExit");
+  EXPECT_EQ(tmux.waitForExit(), 0);
 }
 
 class EndToEndSignal : public ::testing::TestWithParam<int> {};

@@ -311,6 +311,19 @@ TEST_F(TextFileTest, BadNamesAre64AndTouchNothing) {
   EXPECT_TRUE(entries().empty());
 }
 
+// A directory that takes the file's place while it is being written makes
+// the rename fail: the directory stays, and no temporary is left beside it.
+TEST_F(TextFileTest, ADirectoryThatAppearsBeforeCloseIs75AndNoTemporaryIsLeft) {
+  TextOutput out("A.LBL");
+  out.writeLine("NEW");
+  std::filesystem::create_directory("A.LBL");
+  put("A.LBL/inside", "x");
+  EXPECT_EQ(errorOf([&] { out.close(); }), err::PathFileAccessError);
+  EXPECT_FALSE(out.isOpen());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"A.LBL"}));
+  EXPECT_EQ(get("A.LBL/inside"), "x");
+}
+
 TEST_F(TextFileTest, TheLongestNameWorks) {
   const std::string longest(NAME_MAX, 'L');
   TextOutput out(longest);
@@ -348,7 +361,7 @@ TEST(FileErrorNumberTest, EveryErrnoHasANumberWithAMessage) {
       {ENOENT, 53}, {ENOTDIR, 76}, {ENAMETOOLONG, 64}, {EINVAL, 64}, {EACCES, 75},
       {EPERM, 75},  {EISDIR, 75},  {EBUSY, 75},        {EROFS, 75},  {ETXTBSY, 75},
       {ENOSPC, 61}, {EDQUOT, 61},  {EFBIG, 61},        {EIO, 71},    {ELOOP, 75},
-      {EMFILE, 75}, {0, 75},
+      {EMFILE, 75}, {EILSEQ, 64}, {0, 75},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FileErrorNumber(c.errnoValue), c.number) << "errno " << c.errnoValue;

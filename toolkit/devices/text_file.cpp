@@ -43,6 +43,7 @@ int FileErrorNumber(int errnoValue) {
       return err::PathNotFound;
     case ENAMETOOLONG:
     case EINVAL:
+    case EILSEQ:  // a name the file system cannot hold, e.g. not UTF-8 where it must be
       return err::BadFileName;
     case ENOSPC:
     case EDQUOT:

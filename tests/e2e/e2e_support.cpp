@@ -35,9 +35,8 @@ ProgramRun::ProgramRun(const std::function<void(const TempDir&)>& prepare, int c
       main_(mainWindowCells()),
       fonts_(fontWindowCells()) {
   if (prepare) prepare(dir_);
-  session_ = std::make_unique<TmuxSession>(dir_.path(),
-                                           std::vector<std::string>{"--printer", printerFile_},
-                                           cols, rows);
+  session_ = std::make_unique<TmuxSession>(
+      dir_.path(), std::vector<std::string>{"--printer", printerFile_}, cols, rows);
 }
 
 ::testing::AssertionResult ProgramRun::until(const std::function<bool(const Screen&)>& ready,
@@ -52,7 +51,8 @@ ProgramRun::ProgramRun(const std::function<void(const TempDir&)>& prepare, int c
 }
 
 ::testing::AssertionResult ProgramRun::untilMessage(const std::string& text) {
-  return until([&](const Screen& s) { return s.showsMessage(text); }, "the message \"" + text + "\"");
+  return until([&](const Screen& s) { return s.showsMessage(text); },
+               "the message \"" + text + "\"");
 }
 
 ::testing::AssertionResult ProgramRun::untilMainWindow() {

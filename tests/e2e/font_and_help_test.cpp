@@ -12,8 +12,8 @@ namespace {
                         std::chrono::seconds(5));
   std::string actual = run.printed();
   if (actual == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the printer got " << hexBytes(actual) << "\nexpected "
-                                       << hexBytes(expected);
+  return ::testing::AssertionFailure()
+         << "the printer got " << hexBytes(actual) << "\nexpected " << hexBytes(expected);
 }
 
 // The colours of a caption's first cell: what tells enabled from disabled.
@@ -40,10 +40,12 @@ TEST(EndToEndFontMenu, SequencesReachThePrinterAndTheMainWindowComesBackAsLeft) 
   run.click("ChkUcase");
   run.replaceText("TxtHowMany", "5");
   run.click("BtnFontMenu");
-  ASSERT_TRUE(run.until([&](const Screen& s) {
-    return buttonCaption(s, main, "CmdOk") == "Font Menu" && isTicked(s, main, "ChkUcase") &&
-           shownText(s, main, "TxtHowMany") == "5";
-  }, "Font Menu chosen in the Print state"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) {
+        return buttonCaption(s, main, "CmdOk") == "Font Menu" && isTicked(s, main, "ChkUcase") &&
+               shownText(s, main, "TxtHowMany") == "5";
+      },
+      "Font Menu chosen in the Print state"));
   tmux.settle();
   const Screen left = tmux.screen();
   EXPECT_EQ(buttonCaption(left, main, "CmdExit"), "Cancel");
@@ -59,13 +61,15 @@ TEST(EndToEndFontMenu, SequencesReachThePrinterAndTheMainWindowComesBackAsLeft) 
   run.clickFont("CmdSetFont");
   ASSERT_TRUE(printedIs(run, expected));
   run.clickFont("BtnLtrQual");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return isSelected(s, fonts, "BtnLtrQual"); }, "Letter Quality"));
+  ASSERT_TRUE(run.until([&](const Screen& s) { return isSelected(s, fonts, "BtnLtrQual"); },
+                        "Letter Quality"));
   run.clickFont("CmdSetFont");
   run.clickFont("CmdSetFont");
   expected += std::string("\x07\x1b\x78\x01\x07\x1b\x78\x01", 8);
   ASSERT_TRUE(printedIs(run, expected));
   run.clickFont("BtnEmph");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return isSelected(s, fonts, "BtnEmph"); }, "Emphasized"));
+  ASSERT_TRUE(
+      run.until([&](const Screen& s) { return isSelected(s, fonts, "BtnEmph"); }, "Emphasized"));
   tmux.key("Space");  // on the option: it stays selected, nothing is sent
   run.clickFont("CmdSetFont");
   expected += "\x07\x1b\x45";
@@ -83,7 +87,8 @@ TEST(EndToEndFontMenu, SequencesReachThePrinterAndTheMainWindowComesBackAsLeft) 
   EXPECT_EQ(buttonCaption(back, main, "CmdOk"), "Font Menu");
   EXPECT_EQ(buttonCaption(back, main, "CmdExit"), "Cancel");
   // Load, Save, Clear and Delete still disabled, the print frame enabled.
-  for (const char* name : {"BtnLoad", "BtnSave", "BtnClear", "BtnDelete", "ChkUcase", "ChkNoPunc"}) {
+  for (const char* name :
+       {"BtnLoad", "BtnSave", "BtnClear", "BtnDelete", "ChkUcase", "ChkNoPunc"}) {
     EXPECT_EQ(colours(back, main, name), colours(left, main, name)) << name;
   }
   EXPECT_NE(colours(back, main, "BtnLoad"), colours(back, main, "BtnPrint"));

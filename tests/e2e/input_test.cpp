@@ -51,20 +51,27 @@ TEST(EndToEndInput, TabWalksTheUsableControlsAndTheToLinesOnlyForTwoPart) {
   ASSERT_TRUE(focusOn(run, "Text2"));
   run.click("Text7");
   tmux.text("two");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, run.main(), "Text2").find("two") != std::string::npos; },
-                        "\"two\" in Text2"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) {
+        return shownText(s, run.main(), "Text2").find("two") != std::string::npos;
+      },
+      "\"two\" in Text2"));
   EXPECT_TRUE(showsFocus(tmux.screen(), tmux.cursor(), run.main(), "Text2"));
   EXPECT_EQ(run.textOf("Text7"), "");
 
   // 2 Part: the To lines take clicks and typing and join the Tab walk.
   run.click("Btn2Part");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return isSelected(s, run.main(), "Btn2Part"); }, "2 Part"));
+  ASSERT_TRUE(
+      run.until([&](const Screen& s) { return isSelected(s, run.main(), "Btn2Part"); }, "2 Part"));
   EXPECT_TRUE(run.untilText("To:"));
   run.click("Text7");
   ASSERT_TRUE(focusOn(run, "Text7"));
   tmux.text("seven");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, run.main(), "Text7").find("seven") != std::string::npos; },
-                        "\"seven\" in Text7"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) {
+        return shownText(s, run.main(), "Text7").find("seven") != std::string::npos;
+      },
+      "\"seven\" in Text7"));
   run.click("Text5");
   ASSERT_TRUE(focusOn(run, "Text5"));
   for (const char* name : kToLines) {
@@ -94,17 +101,18 @@ TEST(EndToEndInput, MouseAndKeysReachEveryUsableControl) {
                      name + " reading \"" + caption + "\"");
   };
   auto selected = [&](const std::string& name) {
-    return run.until([&](const Screen& s) { return isSelected(s, main, name); }, name + " selected");
+    return run.until([&](const Screen& s) { return isSelected(s, main, name); },
+                     name + " selected");
   };
 
   struct Arming {
     const char* option;
     const char* caption;
   };
-  for (const Arming& a : {Arming{"BtnSave", "Save"}, Arming{"BtnClear", "Clear"},
-                          Arming{"BtnDelete", "Delete"}, Arming{"BtnFontMenu", "Font Menu"},
-                          Arming{"BtnHelp", "Help"}, Arming{"BtnDefault", "Default"},
-                          Arming{"BtnLoad", "Load"}}) {
+  for (const Arming& a :
+       {Arming{"BtnSave", "Save"}, Arming{"BtnClear", "Clear"}, Arming{"BtnDelete", "Delete"},
+        Arming{"BtnFontMenu", "Font Menu"}, Arming{"BtnHelp", "Help"},
+        Arming{"BtnDefault", "Default"}, Arming{"BtnLoad", "Load"}}) {
     SCOPED_TRACE(a.option);
     run.click(a.option);
     ASSERT_TRUE(selected(a.option));
@@ -123,19 +131,26 @@ TEST(EndToEndInput, MouseAndKeysReachEveryUsableControl) {
   ASSERT_TRUE(captionIs("CmdOk", "Print"));
   ASSERT_TRUE(captionIs("CmdExit", "Cancel"));
   run.click("ChkUcase");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return isTicked(s, main, "ChkUcase"); }, "Upper Case ticked"));
+  ASSERT_TRUE(run.until([&](const Screen& s) { return isTicked(s, main, "ChkUcase"); },
+                        "Upper Case ticked"));
   tmux.key("Space");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return !isTicked(s, main, "ChkUcase"); }, "Upper Case cleared by Space"));
+  ASSERT_TRUE(run.until([&](const Screen& s) { return !isTicked(s, main, "ChkUcase"); },
+                        "Upper Case cleared by Space"));
   run.click("ChkNoPunc");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return isTicked(s, main, "ChkNoPunc"); }, "No Punctutaion ticked"));
+  ASSERT_TRUE(run.until([&](const Screen& s) { return isTicked(s, main, "ChkNoPunc"); },
+                        "No Punctutaion ticked"));
   run.click("TxtHowMany");
   tmux.text("12");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtHowMany") == "12"; }, "12 copies"));
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtHowMany") == "12"; },
+                        "12 copies"));
   run.click("CmdExit");  // Cancel
   ASSERT_TRUE(captionIs("CmdExit", "Exit"));
   ASSERT_TRUE(captionIs("CmdOk", "Load"));
-  ASSERT_TRUE(run.until([&](const Screen& s) { return !isTicked(s, main, "ChkNoPunc") && shownText(s, main, "TxtHowMany").empty(); },
-                        "the print options reset"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) {
+        return !isTicked(s, main, "ChkNoPunc") && shownText(s, main, "TxtHowMany").empty();
+      },
+      "the print options reset"));
   // The frame is disabled again: a click on a check box does nothing.
   run.click("ChkUcase");
   tmux.settle();
@@ -154,19 +169,24 @@ TEST(EndToEndInput, MouseAndKeysReachEveryUsableControl) {
   EXPECT_EQ(firstPage.front(), "A.LBL");
   Rect list = main.rect("File1");
   tmux.click(list.top + 3, list.left + 2);
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtLblName") == "C.LBL"; }, "C.LBL named"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) { return shownText(s, main, "TxtLblName") == "C.LBL"; }, "C.LBL named"));
   tmux.key("Down");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtLblName") == "D.LBL"; }, "D.LBL named"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) { return shownText(s, main, "TxtLblName") == "D.LBL"; }, "D.LBL named"));
   tmux.wheel(list.top + 5, list.left + 2, false);
-  ASSERT_TRUE(run.until([&](const Screen& s) { return listEntries(s, main, "File1").front() != "A.LBL"; },
-                        "the list scrolled by the wheel"));
+  ASSERT_TRUE(
+      run.until([&](const Screen& s) { return listEntries(s, main, "File1").front() != "A.LBL"; },
+                "the list scrolled by the wheel"));
   tmux.wheel(list.top + 5, list.left + 2, true);
-  ASSERT_TRUE(run.until([&](const Screen& s) { return listEntries(s, main, "File1").front() == "A.LBL"; },
-                        "the list scrolled back"));
+  ASSERT_TRUE(
+      run.until([&](const Screen& s) { return listEntries(s, main, "File1").front() == "A.LBL"; },
+                "the list scrolled back"));
 
   // The label name box takes the cursor and typing.
   run.replaceText("TxtLblName", "HOME");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtLblName") == "HOME"; }, "HOME typed"));
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtLblName") == "HOME"; },
+                        "HOME typed"));
 
   // Skip Before (2 Part only): its message, then its box takes the value.
   run.click("Btn2Part");
@@ -205,11 +225,13 @@ TEST(EndToEndInput, RefusedCharactersAndJunkSequencesChangeNothing) {
 
   run.replaceText("Text1", "");
   tmux.text("a中b");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "Text1") == "ab"; }, "ab in Text1"));
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "Text1") == "ab"; },
+                        "ab in Text1"));
   EXPECT_TRUE(tmux.waitForBells(1)) << "no bell for the refused character";
   // Code page 850 has these: they go in as typed.
   tmux.text("éÆ£");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "Text1") == "abéÆ£"; }, "abéÆ£ in Text1"));
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "Text1") == "abéÆ£"; },
+                        "abéÆ£ in Text1"));
 
   run.click("Text3");
   ASSERT_TRUE(focusOn(run, "Text3"));
@@ -223,11 +245,12 @@ TEST(EndToEndInput, RefusedCharactersAndJunkSequencesChangeNothing) {
       "\x1b[<0;0;0M",                      // cell 0, which does not exist
       "\x1b[<0;200;100M\x1b[<0;200;100m",  // outside the screen
       "\x1b[99999999999999999999~",        // an unknown key number
-      "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30;31;32;33q",
-      "\x1b[?1;2$y",                       // a report nobody asked for
-      "\x1b[M",                            // an X10 report cut short
-      "\xff\xfe\x80\xc0\xaf",              // bytes that are no UTF-8
-      "\xe4\xb8",                          // a character cut short
+      "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30;31;32;"
+      "33q",
+      "\x1b[?1;2$y",           // a report nobody asked for
+      "\x1b[M",                // an X10 report cut short
+      "\xff\xfe\x80\xc0\xaf",  // bytes that are no UTF-8
+      "\xe4\xb8",              // a character cut short
   };
   for (const auto& bytes : junk) tmux.raw(bytes);
   tmux.settle();
@@ -237,8 +260,11 @@ TEST(EndToEndInput, RefusedCharactersAndJunkSequencesChangeNothing) {
 
   // Still answering: typing goes where the focus is.
   tmux.text("alive");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "Text3").find("alive") != std::string::npos; },
-                        "alive in Text3"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) {
+        return shownText(s, main, "Text3").find("alive") != std::string::npos;
+      },
+      "alive in Text3"));
   EXPECT_EQ(shownText(tmux.screen(), main, "Text1"), "abéÆ£");
   EXPECT_EQ(tmux.bells(), bellsBefore) << "the junk rang the bell";
 }

@@ -22,17 +22,23 @@ std::string labelFile(std::vector<std::string> lines) {
   return out;
 }
 
-const std::string kOther = "Jane Roe\r\n12 Oak St.\r\n" + std::string(50, 'x') + "\r\nlast line";
+// Label text is code page 850: 0x9C is the pound sign.
+const std::string kOther =
+    "Jane Roe\r\n12 Oak St. \x9c"
+    "5\r\n" +
+    std::string(50, 'x') + "\r\nlast line";
 
-void otherLabel(const TempDir& dir) { writeFile(dir.file("OTHER.LBL"), kOther); }
+void otherLabel(const TempDir& dir) {
+  writeFile(dir.file("OTHER.LBL"), kOther);
+}
 
 ::testing::AssertionResult fileIs(const std::string& path, const std::string& bytes) {
   if (!std::filesystem::exists(path)) return ::testing::AssertionFailure() << path << " is missing";
   std::string actual = readFile(path);
   if (actual == bytes) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << path << " holds " << actual.size() << " bytes:\n"
-                                       << hexBytes(actual) << "\nexpected " << bytes.size()
-                                       << ":\n" << hexBytes(bytes);
+                                       << hexBytes(actual) << "\nexpected " << bytes.size() << ":\n"
+                                       << hexBytes(bytes);
 }
 
 class EndToEndLabelFiles : public ::testing::Test {
@@ -43,13 +49,15 @@ class EndToEndLabelFiles : public ::testing::Test {
     ASSERT_NE(it, entries.end()) << name << " is not listed:\n" << run.session().screenText();
     Rect list = run.main().rect("File1");
     run.session().click(list.top + 1 + static_cast<int>(it - entries.begin()), list.left + 2);
-    ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, run.main(), "TxtLblName") == name; },
-                          name + " in the label name box"));
+    ASSERT_TRUE(
+        run.until([&](const Screen& s) { return shownText(s, run.main(), "TxtLblName") == name; },
+                  name + " in the label name box"));
   }
   void choose(ProgramRun& run, const std::string& option, const std::string& caption) {
     run.click(option);
-    ASSERT_TRUE(run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdOk") == caption; },
-                          "CmdOk reading " + caption));
+    ASSERT_TRUE(
+        run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdOk") == caption; },
+                  "CmdOk reading " + caption));
   }
   // Waits until no message box is up any more.
   ::testing::AssertionResult boxGone(ProgramRun& run, const std::string& text) {
@@ -66,16 +74,19 @@ TEST_F(EndToEndLabelFiles, SaveAskBeforeOverwritingLoadClearAndDelete) {
 
   // A new label: saved without a question, 420 bytes, listed at once.
   run.replaceText("Text1", "John Doe");
-  run.replaceText("Text2", "1 Main St");
+  run.replaceText("Text2", "1 Rue Zoë");
   run.replaceText("Text3", "  Anytown  ");
   run.replaceText("TxtLblName", "HOME");
   choose(run, "BtnSave", "Save");
   run.click("CmdOk");
-  ASSERT_TRUE(run.until([&](const Screen& s) {
-    auto entries = listEntries(s, main, "File1");
-    return std::find(entries.begin(), entries.end(), "HOME.LBL") != entries.end();
-  }, "HOME.LBL listed"));
-  const std::string first = labelFile({"John Doe", "1 Main St", "  Anytown  "});
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) {
+        auto entries = listEntries(s, main, "File1");
+        return std::find(entries.begin(), entries.end(), "HOME.LBL") != entries.end();
+      },
+      "HOME.LBL listed"));
+  // "ë" is written as its code page 850 byte.
+  const std::string first = labelFile({"John Doe", "1 Rue Zo\x89", "  Anytown  "});
   ASSERT_EQ(first.size(), 420u);
   EXPECT_TRUE(fileIs(home, first));
   EXPECT_EQ(run.textOf("TxtLblName"), "HOME.LBL");
@@ -102,8 +113,9 @@ TEST_F(EndToEndLabelFiles, SaveAskBeforeOverwritingLoadClearAndDelete) {
   ASSERT_TRUE(run.untilMessage(question));
   run.answer("Yes");
   ASSERT_TRUE(boxGone(run, question));
-  const std::string second = labelFile({"Richard Roe", "1 Main St", "  Anytown  "});
-  ASSERT_TRUE(run.until([&](const Screen&) { return readFile(home) == second; }, "the new HOME.LBL"));
+  const std::string second = labelFile({"Richard Roe", "1 Rue Zo\x89", "  Anytown  "});
+  ASSERT_TRUE(
+      run.until([&](const Screen&) { return readFile(home) == second; }, "the new HOME.LBL"));
   EXPECT_TRUE(fileIs(home, second));
 
   // Load through a click in the list: each box shows its line, cut at 40.
@@ -113,7 +125,7 @@ TEST_F(EndToEndLabelFiles, SaveAskBeforeOverwritingLoadClearAndDelete) {
   ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "Text1") == "Jane Roe"; },
                         "OTHER.LBL loaded"));
   Screen loaded = tmux.screen();
-  EXPECT_EQ(shownText(loaded, main, "Text2"), "12 Oak St.");
+  EXPECT_EQ(shownText(loaded, main, "Text2"), "12 Oak St. £5");
   EXPECT_EQ(shownText(loaded, main, "Text3"), std::string(40, 'x'));
   EXPECT_EQ(shownText(loaded, main, "Text4"), "last line");
   EXPECT_EQ(shownText(loaded, main, "Text5"), "");
@@ -123,8 +135,9 @@ TEST_F(EndToEndLabelFiles, SaveAskBeforeOverwritingLoadClearAndDelete) {
   // Clear: empty boxes, the default name, Load armed; no file touched.
   choose(run, "BtnClear", "Clear");
   run.click("CmdOk");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtLblName") == "NONAME.LBL"; },
-                        "the label cleared"));
+  ASSERT_TRUE(
+      run.until([&](const Screen& s) { return shownText(s, main, "TxtLblName") == "NONAME.LBL"; },
+                "the label cleared"));
   Screen cleared = tmux.screen();
   for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5"}) {
     EXPECT_EQ(shownText(cleared, main, box), "") << box;
@@ -148,10 +161,12 @@ TEST_F(EndToEndLabelFiles, SaveAskBeforeOverwritingLoadClearAndDelete) {
   run.click("CmdOk");
   ASSERT_TRUE(run.untilMessage(sure));
   tmux.key("y");
-  ASSERT_TRUE(run.until([&](const Screen& s) {
-    auto entries = listEntries(s, main, "File1");
-    return std::find(entries.begin(), entries.end(), "HOME.LBL") == entries.end();
-  }, "HOME.LBL gone from the list"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) {
+        auto entries = listEntries(s, main, "File1");
+        return std::find(entries.begin(), entries.end(), "HOME.LBL") == entries.end();
+      },
+      "HOME.LBL gone from the list"));
   EXPECT_FALSE(std::filesystem::exists(home));
   EXPECT_EQ(run.textOf("TxtLblName"), "NONAME.LBL");
 
@@ -185,7 +200,8 @@ TEST_F(EndToEndLabelFiles, RefusedNamesAndCopyCountsWriteAndPrintNothing) {
   };
   choose(run, "BtnSave", "Save");
   for (const Refusal& r :
-       {Refusal{"NONAME.LBL", "Enter a label name under the box marked Label Name", "What happened?"},
+       {Refusal{"NONAME.LBL", "Enter a label name under the box marked Label Name",
+                "What happened?"},
         Refusal{".X", "Enter a Filename!, under the Box Marked: Label Name", "ERROR"},
         Refusal{" X", "Enter a Filename!, under the Box Marked: Label Name", "ERROR"}}) {
     SCOPED_TRACE(std::string("label name \"") + r.name + "\"");

@@ -48,8 +48,14 @@ CellPos LayoutCells::clickCell(std::string_view name) const {
   }
 }
 
-LayoutCells mainWindowCells() { return LayoutCells(MainWindowRect, mainWindowLayout()); }
-LayoutCells fontWindowCells() { return LayoutCells(FontWindowRect, fontWindowLayout()); }
-LayoutCells helpWindowCells() { return LayoutCells(HelpWindowRect, helpWindowLayout()); }
+LayoutCells mainWindowCells() {
+  return LayoutCells(MainWindowRect, mainWindowLayout());
+}
+LayoutCells fontWindowCells() {
+  return LayoutCells(FontWindowRect, fontWindowLayout());
+}
+LayoutCells helpWindowCells() {
+  return LayoutCells(HelpWindowRect, helpWindowLayout());
+}
 
 }  // namespace varnello::e2e

@@ -15,7 +15,8 @@ namespace varnello::e2e {
 // border, adds one more cell.
 class LayoutCells {
  public:
-  LayoutCells(Rect window, std::span<const ControlSpec> layout) : window_(window), layout_(layout) {}
+  LayoutCells(Rect window, std::span<const ControlSpec> layout)
+      : window_(window), layout_(layout) {}
 
   const ControlSpec& spec(std::string_view name) const;
   Rect rect(std::string_view name) const;

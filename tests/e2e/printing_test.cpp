@@ -24,16 +24,20 @@ std::string blankRun(int skip) {
 
 std::string standardLabels(const std::vector<std::string>& lines, int copies) {
   std::string copy;
-  for (int i = 0; i < 5; ++i) copy += printedLine(i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)] : "");
+  for (int i = 0; i < 5; ++i)
+    copy +=
+        printedLine(i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)] : "");
   copy += "\r\n";
   std::string out = kSetUp;
   for (int i = 0; i < copies; ++i) out += copy;
   return out;
 }
 
-std::string twoPartLabels(const std::vector<std::string>& lines, int copies, int before, int after) {
+std::string twoPartLabels(const std::vector<std::string>& lines, int copies, int before,
+                          int after) {
   auto line = [&](int i) {
-    return printedLine(i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)] : "");
+    return printedLine(i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)]
+                                                          : "");
   };
   std::string copy;
   for (int i = 0; i < 5; ++i) copy += line(i);
@@ -51,9 +55,10 @@ std::string twoPartLabels(const std::vector<std::string>& lines, int copies, int
                         std::chrono::seconds(10));
   std::string actual = run.printed();
   if (actual == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the printer got " << actual.size() << " bytes:\n"
-                                       << hexBytes(actual) << "\nexpected " << expected.size()
-                                       << ":\n" << hexBytes(expected);
+  return ::testing::AssertionFailure()
+         << "the printer got " << actual.size() << " bytes:\n"
+         << hexBytes(actual) << "\nexpected " << expected.size() << ":\n"
+         << hexBytes(expected);
 }
 
 TEST(EndToEndPrinting, StandardAndTwoPartLabelsReachThePrinterByteForByte) {
@@ -68,7 +73,8 @@ TEST(EndToEndPrinting, StandardAndTwoPartLabelsReachThePrinterByteForByte) {
   const std::string highlight = "Highlight a file name in the box labeled DIR *.LBL";
   ASSERT_TRUE(run.untilMessage(highlight));
   tmux.key("Enter");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return !s.showsMessage(highlight); }, "the box to close"));
+  ASSERT_TRUE(
+      run.until([&](const Screen& s) { return !s.showsMessage(highlight); }, "the box to close"));
   EXPECT_FALSE(std::filesystem::exists(settings));
 
   // The first Click of Load writes the defaults, and the boxes show them.
@@ -85,10 +91,12 @@ TEST(EndToEndPrinting, StandardAndTwoPartLabelsReachThePrinterByteForByte) {
   run.click("ChkUcase");
   run.click("ChkNoPunc");
   run.replaceText("TxtHowMany", "1");
-  ASSERT_TRUE(run.until([&](const Screen& s) {
-    return isTicked(s, main, "ChkUcase") && isTicked(s, main, "ChkNoPunc") &&
-           shownText(s, main, "TxtHowMany") == "1";
-  }, "both options on and one copy"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) {
+        return isTicked(s, main, "ChkUcase") && isTicked(s, main, "ChkNoPunc") &&
+               shownText(s, main, "TxtHowMany") == "1";
+      },
+      "both options on and one copy"));
   run.click("CmdOk");
   std::string expected = standardLabels({std::string("12 OAK ST\0", 10)}, 1);
   ASSERT_EQ(expected.size(), 215u);
@@ -99,10 +107,12 @@ TEST(EndToEndPrinting, StandardAndTwoPartLabelsReachThePrinterByteForByte) {
   run.click("ChkNoPunc");
   run.replaceText("Text2", "Springfield, \"IL\"");
   run.replaceText("TxtHowMany", "3");
-  ASSERT_TRUE(run.until([&](const Screen& s) {
-    return !isTicked(s, main, "ChkUcase") && !isTicked(s, main, "ChkNoPunc") &&
-           shownText(s, main, "TxtHowMany") == "3";
-  }, "both options off and three copies"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) {
+        return !isTicked(s, main, "ChkUcase") && !isTicked(s, main, "ChkNoPunc") &&
+               shownText(s, main, "TxtHowMany") == "3";
+      },
+      "both options off and three copies"));
   run.click("CmdOk");
   // Every print sends the set-up sequence again.
   expected += standardLabels({"12 Oak St.", "Springfield, \"IL\""}, 3);
@@ -117,9 +127,9 @@ TEST(EndToEndPrinting, StandardAndTwoPartLabelsReachThePrinterByteForByte) {
   run.replaceText("TxtHowMany", "1");
   EXPECT_EQ(buttonCaption(tmux.screen(), main, "CmdOk"), "Print");
   run.click("CmdOk");
-  std::string twoPart = twoPartLabels({"12 Oak St.", "Springfield, \"IL\"", "", "", "", "Mary Major",
-                                       "", "", "", "Capital City"},
-                                      1, 3, 3);
+  std::string twoPart = twoPartLabels(
+      {"12 Oak St.", "Springfield, \"IL\"", "", "", "", "Mary Major", "", "", "", "Capital City"},
+      1, 3, 3);
   EXPECT_EQ(twoPart.size(), 447u);
   expected += twoPart;
   ASSERT_TRUE(printedIs(run, expected));

@@ -92,7 +92,8 @@ Screen Screen::parse(const std::string& captured, int cols) {
     for (std::size_t i = 0; i < line.size();) {
       auto b = static_cast<unsigned char>(line[i]);
       if (b == 0x1B && i + 1 < line.size() && line[i + 1] == '[') {
-        std::size_t end = line.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", i + 2);
+        std::size_t end = line.find_first_of(
+            "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", i + 2);
         if (end == std::string::npos) break;
         if (line[end] == 'm') applySgr(numbers(line.substr(i + 2, end - i - 2)), pen);
         i = end + 1;
@@ -125,7 +126,8 @@ const ScreenCell& Screen::at(int row, int col) const {
 std::string Screen::text(int row, int col, int width) const {
   std::string out;
   if (row < 0 || row >= rows()) return out;
-  int end = width < 0 ? static_cast<int>(cells_[static_cast<std::size_t>(row)].size()) : col + width;
+  int end =
+      width < 0 ? static_cast<int>(cells_[static_cast<std::size_t>(row)].size()) : col + width;
   for (int c = col; c < end; ++c) out += at(row, c).ch;
   return out;
 }
@@ -136,7 +138,9 @@ std::string Screen::all() const {
   return out;
 }
 
-bool Screen::contains(const std::string& s) const { return find(s).has_value(); }
+bool Screen::contains(const std::string& s) const {
+  return find(s).has_value();
+}
 
 std::optional<CellPos> Screen::find(const std::string& s) const {
   for (int r = 0; r < rows(); ++r) {

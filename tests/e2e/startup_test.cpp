@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -71,7 +71,8 @@ void expectDrawn(const Screen& screen, const LayoutCells& cells, const ControlSp
       EXPECT_EQ(screen.at(r.top + r.height - 1, r.left + r.width - 1).ch, "┘");
       break;
     case ControlKind::FileListBox:
-      EXPECT_EQ(listEntries(screen, cells, spec.name), (std::vector<std::string>{"a.lbl", "B.LBL"}));
+      EXPECT_EQ(listEntries(screen, cells, spec.name),
+                (std::vector<std::string>{"a.lbl", "B.LBL"}));
       break;
   }
 }
@@ -101,8 +102,9 @@ TEST(EndToEndStartup, MainWindowAtItsCellsThenTheSecondExitEndsTheProgram) {
 
   // File1, TxtLblName, CmdOk, CmdExit: the focus on Exit, then its first press.
   tmux.keys({"Tab", "Tab", "Tab"});
-  ASSERT_TRUE(run.until([&](const Screen& s) { return showsFocus(s, tmux.cursor(), run.main(), "CmdExit"); },
-                        "the focus on CmdExit"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) { return showsFocus(s, tmux.cursor(), run.main(), "CmdExit"); },
+      "the focus on CmdExit"));
   tmux.settle();
   Screen armed = tmux.screen();
   tmux.key("Space");
@@ -128,11 +130,13 @@ TEST(EndToEndStartup, CancelIsNotCountedAsAPressOfExit) {
   ASSERT_TRUE(run.untilMainWindow());
   auto printThenCancel = [&] {
     run.click("BtnPrint");
-    ASSERT_TRUE(run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdExit") == "Cancel"; },
-                          "Exit reading Cancel"));
+    ASSERT_TRUE(run.until(
+        [&](const Screen& s) { return buttonCaption(s, run.main(), "CmdExit") == "Cancel"; },
+        "Exit reading Cancel"));
     run.click("CmdExit");
-    ASSERT_TRUE(run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdExit") == "Exit"; },
-                          "Cancel reading Exit again"));
+    ASSERT_TRUE(run.until(
+        [&](const Screen& s) { return buttonCaption(s, run.main(), "CmdExit") == "Exit"; },
+        "Cancel reading Exit again"));
   };
   printThenCancel();
   run.click("CmdExit");  // the first press of Exit
@@ -162,8 +166,8 @@ std::string signalName(const ::testing::TestParamInfo<int>& param) {
   return param.param == SIGTERM ? "SIGTERM" : param.param == SIGHUP ? "SIGHUP" : "SIGINT";
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEndSignals, EndToEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         signalName);
+INSTANTIATE_TEST_SUITE_P(EndToEndSignals, EndToEndSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT), signalName);
 
 // Too small a terminal asks to be enlarged, ignores what is typed meanwhile,
 // and the main window comes as soon as the terminal is 80x25.

@@ -50,7 +50,8 @@ std::string capture(const std::vector<std::string>& argv) {
   std::string out;
   std::array<char, 4096> buf{};
   ssize_t n;
-  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), static_cast<std::size_t>(n));
+  while ((n = read(fds[0], buf.data(), buf.size())) > 0)
+    out.append(buf.data(), static_cast<std::size_t>(n));
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -90,7 +91,8 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
             "set -g monitor-bell on\n"
             "set -g bell-action any\n"
             "set -g visual-bell off\n"
-            "set-hook -g alert-bell 'run-shell \"echo >> " + bellLog_ + "\"'\n");
+            "set-hook -g alert-bell 'run-shell \"echo >> " +
+                bellLog_ + "\"'\n");
 
   std::string program = "exec " + shellQuote(VARNELLO_BINARY);
   for (const auto& a : args) program += " " + shellQuote(a);
@@ -101,12 +103,14 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
   std::string wrapper = "cd " + shellQuote(workdir_) + " && sh -c " + shellQuote(inner) +
                         "; echo $? > " + shellQuote(rcFile_ + ".tmp") + " && mv " +
                         shellQuote(rcFile_ + ".tmp") + " " + shellQuote(rcFile_) +
-                        "; exec sleep 3600";
+                        "; exec sleep 300";
   capture({"tmux", "-S", socket_, "-f", config, "new-session", "-d", "-x", std::to_string(cols),
            "-y", std::to_string(rows), "-e", "TERM=xterm-256color", "sh", "-c", wrapper});
 }
 
-TmuxSession::~TmuxSession() { capture({"tmux", "-S", socket_, "kill-server"}); }
+TmuxSession::~TmuxSession() {
+  capture({"tmux", "-S", socket_, "kill-server"});
+}
 
 std::string TmuxSession::tmux(const std::vector<std::string>& args) const {
   std::vector<std::string> argv{"tmux", "-S", socket_};
@@ -224,7 +228,9 @@ std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   return std::nullopt;
 }
 
-bool TmuxSession::ended() const { return readNumber(rcFile_).has_value(); }
+bool TmuxSession::ended() const {
+  return readNumber(rcFile_).has_value();
+}
 
 std::string TmuxSession::paneFormat(const std::string& format) const {
   std::string out = tmux({"display-message", "-p", "-t", "0", format});

@@ -84,8 +84,8 @@ bool showsFocus(const Screen& screen, const TmuxSession::Cursor& cursor, const L
 }
 
 std::string withoutFocusBorders(const Screen& screen) {
-  static const std::pair<std::string, std::string> kSingle[] = {
-      {"╔", "┌"}, {"╗", "┐"}, {"╚", "└"}, {"╝", "┘"}, {"═", "─"}, {"║", "│"}};
+  static const std::pair<std::string, std::string> kSingle[] = {{"╔", "┌"}, {"╗", "┐"}, {"╚", "└"},
+                                                                {"╝", "┘"}, {"═", "─"}, {"║", "│"}};
   std::string text = screen.all();
   for (const auto& [from, to] : kSingle) {
     for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos)) {

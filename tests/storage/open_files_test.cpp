@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/storage/storage_window_fixture.h"
-
-
 
 namespace varnello {
 namespace {

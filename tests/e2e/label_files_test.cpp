@@ -217,13 +217,19 @@ TEST_F(EndToEndLabelFiles, RefusedNamesAndCopyCountsWriteAndPrintNothing) {
 
   choose(run, "BtnPrint", "Print");
   const std::string refused = "Enter A Number to print Up To 9999.";
+  bool byEscape = false;
   for (const char* count : {"", "0", "12345", "ab", "1E4", "-1"}) {
     SCOPED_TRACE(std::string("copy count \"") + count + "\"");
     run.replaceText("TxtHowMany", count);
     run.click("CmdOk");
     ASSERT_TRUE(run.untilMessage(refused));
     EXPECT_TRUE(tmux.screen().contains("ERROR"));
-    run.answer("OK");
+    // Esc presses the one button of a box as a click on it does.
+    if (byEscape)
+      tmux.key("Escape");
+    else
+      run.answer("OK");
+    byEscape = !byEscape;
     ASSERT_TRUE(boxGone(run, refused));
     Screen after = tmux.screen();
     EXPECT_EQ(shownText(after, main, "TxtHowMany"), count);

@@ -293,7 +293,9 @@ void TextOutput::close() {
   if (failure_ != 0) throw Error(failure_);
   if (fd_ < 0) return;
   flush();
-  if (::fsync(fd_) != 0) fail(FileErrorNumber(errno));
+  // A file system that cannot sync (EINVAL, ENOTSUP) has still taken the
+  // bytes; only a real failure to store them stops the save.
+  if (::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP) fail(FileErrorNumber(errno));
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "shell/program.h"
@@ -30,14 +31,21 @@ int main(int argc, char** argv) {
   // A printer that goes away must come back as an error number, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
 
-  std::unique_ptr<PrinterTarget> target =
-      options.printer ? openPrinterTarget(*options.printer) : openDefaultPrinterTarget();
-  PrinterStream printer(target.get());
+  // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
+  // line, after the terminal has been given back by the unwinding.
+  try {
+    std::unique_ptr<PrinterTarget> target =
+        options.printer ? openPrinterTarget(*options.printer) : openDefaultPrinterTarget();
+    PrinterStream printer(target.get());
 
-  std::unique_ptr<Backend> backend = makeTerminalBackend();
-  Backend& screen = *backend;
-  std::unique_ptr<Speaker> speaker = makeConsoleSpeaker([&screen] { screen.bell(); });
+    std::unique_ptr<Backend> backend = makeTerminalBackend();
+    Backend& screen = *backend;
+    std::unique_ptr<Speaker> speaker = makeConsoleSpeaker([&screen] { screen.bell(); });
 
-  Program program(screen, printer, *speaker);
-  return program.run();
+    Program program(screen, printer, *speaker);
+    return program.run();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "varnello: %s\n", failure.what());
+    return 1;
+  }
 }

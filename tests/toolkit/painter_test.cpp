@@ -232,6 +232,17 @@ TEST_F(PainterTest, AccessKeysAreMarked) {
   EXPECT_EQ(grid.at(14, 23).attrs & AttrUnderline, AttrUnderline);
 }
 
+TEST_F(PainterTest, AOneRowBoxInTheColourAroundItIsUnderlinedSoItShowsWhenEmpty) {
+  get<TextBox>("TxtHowMany").setText("");
+  CellGrid grid = paint();
+  for (int col = 20; col < 26; ++col) {
+    EXPECT_EQ(grid.at(9, col).attrs & AttrUnderline, AttrUnderline) << "column " << col;
+  }
+  EXPECT_EQ(grid.at(9, 26).attrs & AttrUnderline, 0);
+  // A box of its own colour needs no mark.
+  EXPECT_EQ(grid.at(13, 31).attrs & AttrUnderline, 0);
+}
+
 TEST_F(PainterTest, TheCursorStandsInTheFocusedTextBox) {
   auto& line = get<TextBox>("TxtLine");
   form().setFocus(line);

@@ -63,12 +63,21 @@ void paintLabel(Canvas& canvas, const Label& label, const Rect& r, const Control
   }
 }
 
+Color surroundingBackColor(const Control& control) {
+  return control.container() != nullptr ? control.container()->backColor()
+                                        : control.form().backColor();
+}
+
 void paintTextBox(Canvas& canvas, const TextBox& box, const Rect& r, const ControlState& state) {
   Pen pen = penOf(box, state);
   canvas.fill(r, pen);
   Rect field = textArea(box);
   if (field != Rect{r.top, r.left, 1, r.width}) {
     canvas.box(r, state.focused ? Line::Double : Line::Single, borderPen(pen, state));
+  } else if (box.backColor() == surroundingBackColor(box)) {
+    // A one-row box in the colour around it would be invisible while empty:
+    // underline its field so the user sees where to type.
+    canvas.addAttrs(field.top, field.left, field.width, AttrUnderline);
   }
   const std::string& text = box.text();
   auto scroll = static_cast<std::size_t>(std::clamp(box.scroll(), 0, width(text)));

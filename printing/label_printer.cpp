@@ -28,6 +28,21 @@ constexpr std::size_t LineBytes = LabelBuffer::LineLength + LineEnd.size();
 
 bool isOn(const std::string& flag) { return flag == "YES"; }
 
+// The progress line follows the print also while the printer keeps the stream
+// waiting, which on a slow printer is most of the time.
+class ProgressWhileWaiting {
+ public:
+  ProgressWhileWaiting(PrinterStream& printer, PrintProgress& progress) : printer_(printer) {
+    printer_.setProgressHook([&progress] { progress.tick(); });
+  }
+  ~ProgressWhileWaiting() { printer_.setProgressHook({}); }
+  ProgressWhileWaiting(const ProgressWhileWaiting&) = delete;
+  ProgressWhileWaiting& operator=(const ProgressWhileWaiting&) = delete;
+
+ private:
+  PrinterStream& printer_;
+};
+
 std::string faultMessage(int number) {
   switch (number) {
     case err::OutOfPaper:
@@ -109,6 +124,7 @@ void LabelPrinter::sendStandard(int copies) {
   const std::string copy = printedLines(1, 5) + std::string(LineEnd);
 
   PrintProgress progress(main_.form.desktop(), clock_, copies);
+  const ProgressWhileWaiting watch(printer_, progress);
   printer_.print(SetUpSequence);
   if (copies >= 1) {
     progress.at(1);
@@ -120,8 +136,10 @@ void LabelPrinter::sendStandard(int copies) {
     printer_.printRepeated(copy, count);
     next += static_cast<int>(count);
   }
-  progress.finish();
+  // The end of the job can wait too (a command still printing, a printer
+  // taking the last bytes): the line stays until it has ended.
   printer_.endJob();
+  progress.finish();
 }
 
 void LabelPrinter::sendTwoPart(int copies) {
@@ -129,6 +147,7 @@ void LabelPrinter::sendTwoPart(int copies) {
   const std::string toPart = printedLines(6, 10);
 
   PrintProgress progress(main_.form.desktop(), clock_, copies);
+  const ProgressWhileWaiting watch(printer_, progress);
   printer_.print(SetUpSequence);
   for (int copy = 1; copy <= copies; ++copy) {
     progress.at(copy);
@@ -141,8 +160,8 @@ void LabelPrinter::sendTwoPart(int copies) {
     printer_.printRepeated(toPart, 1);
     sendBlankRun(skips_.SkipAfter, copy, progress);
   }
-  progress.finish();
   printer_.endJob();
+  progress.finish();
 }
 
 // skip + 1 lines of one space; none for a negative value. The count is wider

@@ -19,7 +19,12 @@ std::string PrintProgress::text(int copy, int copies) {
   return "Printing copy " + std::to_string(copy) + " of " + std::to_string(copies);
 }
 
+void PrintProgress::tick() {
+  if (copy_ > 0) at(copy_);
+}
+
 void PrintProgress::at(int copy) {
+  copy_ = copy;
   // Before the line is shown the clock is read on every call, so that a first
   // copy that takes long (many blank lines, a slow printer) still shows it.
   if (lastShown_ && copy == shownCopy_) return;
@@ -32,6 +37,7 @@ void PrintProgress::at(int copy) {
 }
 
 void PrintProgress::finish() {
+  copy_ = 0;
   if (!lastShown_) return;
   lastShown_.reset();
   shownCopy_ = 0;

@@ -28,6 +28,9 @@ class PrintProgress {
 
   // Copy `copy` (1..copies) is being sent.
   void at(int copy);
+  // The print goes on with the same copy (the printer keeps it waiting): the
+  // line still comes up on time.
+  void tick();
   // Removes the line; the print has ended or failed.
   void finish();
 
@@ -40,6 +43,7 @@ class PrintProgress {
   std::chrono::steady_clock::time_point start_;
   std::optional<std::chrono::steady_clock::time_point> lastShown_;
   int shownCopy_ = 0;
+  int copy_ = 0;
 };
 
 }  // namespace varnello

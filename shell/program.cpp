@@ -20,7 +20,12 @@ Program::Program(Backend& backend, PrinterStream& printer, Speaker& speaker)
       printer_(printer),
       speaker_(speaker) {
   connectCommands();
+  // A print can take hours on a real printer; a signal to end still ends it.
+  printer.setStopCheck([this] { desktop.stopIfEndRequested(); });
 }
+
+// The stream outlives the program.
+Program::~Program() { printer_.setStopCheck({}); }
 
 void Program::connectCommands() {
   MainCommands& c = main.commands;

@@ -21,6 +21,9 @@ namespace varnello {
 class Program {
  public:
   Program(Backend& backend, PrinterStream& printer, Speaker& speaker);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   // Start-up, then events until the program ends; returns the exit code.
   int run();

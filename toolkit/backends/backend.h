@@ -18,6 +18,10 @@ class Backend {
   // Shows a painted frame.
   virtual void present(const CellGrid& grid) = 0;
   virtual void bell() = 0;
+  // Whether a request to end the program (a signal) has come in, asked while
+  // a long command keeps the program from reading events. The next event is
+  // then the end.
+  virtual bool endRequested() { return false; }
   // The answer a test script gives to a message box, or std::nullopt to take
   // the answer from input.
   virtual std::optional<int> scriptedAnswer(const MessageBox&) { return std::nullopt; }

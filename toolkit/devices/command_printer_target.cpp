@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -20,15 +21,23 @@ namespace varnello {
 
 namespace {
 
-// The exit status, once the process has ended within `limit`.
-std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+// The exit status, once the process has ended within `limit`. `waiting`, when
+// given, is called about every PrinterTarget::WaitTick.
+std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& waiting = {}) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + limit;
+  auto nextTick = start + PrinterTarget::WaitTick;
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) return status;
     if (done < 0 && errno != EINTR) return 0;  // already reaped: nothing to report
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return std::nullopt;
+    if (waiting && now >= nextTick) {
+      nextTick = now + PrinterTarget::WaitTick;
+      waiting();
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
@@ -95,16 +104,18 @@ void CommandPrinterTarget::start() {
 int CommandPrinterTarget::finish() {
   if (input_ >= 0) ::close(input_);
   input_ = -1;
+  // Until it has ended the command is ours: a wait given up still kills it.
+  const std::optional<int> status = waitFor(pid_, NoProgressTimeout, waitHook());
   const pid_t pid = pid_;
   pid_ = -1;
-  if (const std::optional<int> status = waitFor(pid, NoProgressTimeout)) return exitErrorNumber(*status);
+  if (status) return exitErrorNumber(*status);
   kill(pid);
   return err::DeviceTimeout;
 }
 
 void CommandPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (pid_ < 0) start();
-  const int error = writeAllBytes(input_, bytes, false);
+  const int error = writeAllBytes(input_, bytes, false, waitHook());
   if (error == 0) return;
   if (error == EPIPE) {
     // The command stopped reading: how it ended says what went wrong.

@@ -4,12 +4,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
+#include "toolkit/devices/printer_target.h"
+
 namespace varnello {
 
-int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket) {
+int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket, const std::function<void()>& waiting) {
   using Clock = std::chrono::steady_clock;
   auto lastProgress = Clock::now();
   while (!bytes.empty()) {
@@ -25,8 +28,9 @@ int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket) {
     const auto left = NoProgressTimeout - (Clock::now() - lastProgress);
     if (left <= Clock::duration::zero()) return ETIMEDOUT;
     pollfd p{fd, POLLOUT, 0};
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::min<Clock::duration>(left, PrinterTarget::WaitTick)).count();
     if (::poll(&p, 1, static_cast<int>(ms)) < 0 && errno != EINTR) return errno;
+    if (waiting) waiting();
   }
   return 0;
 }

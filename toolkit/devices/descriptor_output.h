@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace varnello {
@@ -11,8 +12,10 @@ inline constexpr std::chrono::seconds NoProgressTimeout{30};
 
 // Writes all of `bytes` to a non-blocking descriptor, waiting while it takes
 // nothing. Returns 0, the errno of the failure, or ETIMEDOUT when nothing went
-// out for NoProgressTimeout. Sockets are written with MSG_NOSIGNAL.
-int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket);
+// out for NoProgressTimeout. Sockets are written with MSG_NOSIGNAL. While it
+// waits, `waiting` is called about every PrinterTarget::WaitTick and after
+// every signal; what it throws ends the write.
+int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket, const std::function<void()>& waiting);
 
 // A reader that went away must come back as EPIPE, not end the program.
 void ignoreBrokenPipes();

@@ -48,7 +48,7 @@ void FilePrinterTarget::write(std::span<const std::uint8_t> bytes) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) throw Error(openErrorNumber(errno));
   }
-  if (const int error = writeAllBytes(fd_, bytes, false)) fail(writeErrorNumber(error));
+  if (const int error = writeAllBytes(fd_, bytes, false, waitHook())) fail(writeErrorNumber(error));
 }
 
 void FilePrinterTarget::endJob() {

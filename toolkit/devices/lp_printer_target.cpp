@@ -76,6 +76,7 @@ void LpPrinterTarget::write(std::span<const std::uint8_t> bytes) {
     const auto waited = port_->now() - lastProgress;
     if (waited >= NoProgressTimeout) fail(err::DeviceTimeout);
     port_->wait(std::min(StallCheck, std::chrono::ceil<std::chrono::milliseconds>(NoProgressTimeout - waited)));
+    waiting();
   }
 }
 

@@ -47,7 +47,18 @@ std::size_t columnsTaken(const std::uint8_t* bytes, std::size_t count) {
 
 }  // namespace
 
-PrinterStream::PrinterStream(PrinterTarget* target) : target_(target), buffer_(BlockSize) {}
+PrinterStream::PrinterStream(PrinterTarget* target) : target_(target), buffer_(BlockSize) {
+  if (target_ != nullptr) target_->setWaitHook([this] { checkpoint(); });
+}
+
+PrinterStream::~PrinterStream() {
+  if (target_ != nullptr) target_->setWaitHook({});
+}
+
+void PrinterStream::checkpoint() const {
+  if (stopCheck_) stopCheck_();
+  if (progressHook_) progressHook_();
+}
 
 void PrinterStream::requireTarget() const {
   if (target_ == nullptr) throw Error(err::DeviceUnavailable);
@@ -189,6 +200,7 @@ void PrinterStream::sendBuffer() {
   used_ = 0;
   try {
     target_->write({buffer_.data(), count});
+    checkpoint();
   } catch (...) {
     target_->abortJob();
     throw;

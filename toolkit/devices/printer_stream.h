@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/devices/printer_target.h"
@@ -19,6 +21,18 @@ class PrinterStream {
  public:
   // No target: there is no printer port, and every print fails with 68.
   explicit PrinterStream(PrinterTarget* target);
+  ~PrinterStream();
+  PrinterStream(const PrinterStream&) = delete;
+  PrinterStream& operator=(const PrinterStream&) = delete;
+
+  // Both are called after each block the target took and about every
+  // PrinterTarget::WaitTick while it waits for the printer, so that a print
+  // that takes hours can be followed and ended. What they throw stops the
+  // print: the job is dropped, what was sent stays sent, and the exception
+  // goes on to the caller. The stop check holds for the whole run; the
+  // progress hook for one print (empty to remove it).
+  void setStopCheck(std::function<void()> check) { stopCheck_ = std::move(check); }
+  void setProgressHook(std::function<void()> hook) { progressHook_ = std::move(hook); }
 
   // An item with no line end.
   void print(std::string_view bytes);
@@ -49,12 +63,15 @@ class PrinterStream {
   void lineEnd();
   void send(std::uint8_t byte);
   void sendBuffer();
+  void checkpoint() const;
 
   PrinterTarget* target_;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
   int column_ = 0;
   bool afterCr_ = false;
+  std::function<void()> stopCheck_;
+  std::function<void()> progressHook_;
 };
 
 }  // namespace varnello

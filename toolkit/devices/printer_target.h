@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <utility>
 
 namespace varnello {
 
@@ -19,6 +22,21 @@ class PrinterTarget {
   virtual void endJob() = 0;
   // Drops the job after a fault without sending anything more; never throws.
   virtual void abortJob() noexcept = 0;
+
+  // Called about every WaitTick while the target waits for the printer to
+  // take bytes or to finish a job, so that a long wait can show progress or
+  // be given up: what the hook throws ends the wait and leaves the target.
+  void setWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
+  static constexpr std::chrono::milliseconds WaitTick{100};
+
+ protected:
+  void waiting() const {
+    if (waitHook_) waitHook_();
+  }
+  const std::function<void()>& waitHook() const { return waitHook_; }
+
+ private:
+  std::function<void()> waitHook_;
 };
 
 }  // namespace varnello

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -80,7 +81,7 @@ void SocketPrinterTarget::connect() {
 
 void SocketPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) connect();
-  if (const int error = writeAllBytes(fd_, bytes, true)) fail(writeErrorNumber(error));
+  if (const int error = writeAllBytes(fd_, bytes, true, waitHook())) fail(writeErrorNumber(error));
 }
 
 void SocketPrinterTarget::endJob() {
@@ -93,8 +94,11 @@ void SocketPrinterTarget::endJob() {
     const auto left = NoProgressTimeout - (Clock::now() - lastProgress);
     if (left <= Clock::duration::zero()) break;  // a printer that keeps the line open has had it all
     pollfd p{fd_, POLLIN, 0};
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    if (::poll(&p, 1, static_cast<int>(ms)) == 0) break;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::min<Clock::duration>(left, WaitTick)).count();
+    if (::poll(&p, 1, static_cast<int>(ms)) <= 0) {
+      waiting();
+      continue;
+    }
     const ssize_t n = ::recv(fd_, discard, sizeof discard, 0);
     if (n == 0) break;
     if (n > 0) {

@@ -259,6 +259,10 @@ void Desktop::setProgress(std::optional<std::string> text) {
 
 void Desktop::bell() { backend_.bell(); }
 
+void Desktop::stopIfEndRequested() {
+  if (backend_.endRequested()) throw EndRequested{};
+}
+
 void Desktop::refresh() {
   if (!changed_) return;
   changed_ = false;
@@ -277,6 +281,8 @@ void Desktop::dispatch(const InputEvent& event) {
   } catch (const Error& error) {
     // A refusal that no command trapped: shown, and the program goes on.
     messageBox("Error " + std::to_string(error.number()), msgbox::OkOnly, "ERROR");
+  } catch (const EndRequested&) {
+    endProgram(0);
   }
 }
 

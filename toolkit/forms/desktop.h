@@ -48,6 +48,9 @@ class Desktop {
 
   // The terminal bell.
   void bell();
+  // Throws EndRequested when the program has been asked to end while a long
+  // command runs; the event loop ends the program when it gets it.
+  void stopIfEndRequested();
   // Paints the screen and hands it to the back end if anything changed.
   void refresh();
   void markChanged() { changed_ = true; }
@@ -76,6 +79,10 @@ class Desktop {
   int exitCode_ = 0;
   bool changed_ = true;
 };
+
+// A long command given up because the program is to end (a signal). No
+// command traps it: it is no error of the command's, and nothing is reported.
+struct EndRequested {};
 
 // Input ran out while a message box waited for an answer (headless tests: a
 // box the script did not expect).

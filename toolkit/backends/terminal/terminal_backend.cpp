@@ -231,6 +231,10 @@ std::optional<InputEvent> TerminalBackend::nextEvent() {
       if (acceptable(event)) return event;
     }
     if (ended_) return std::nullopt;
+    if (endSignal_) {
+      ended_ = true;
+      return QuitEvent{*endSignal_};
+    }
 
     pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {inputFd_, POLLIN, 0}};
     int ready = ::poll(fds, 2, decoder_.hasPending() ? EscapeDelayMs : -1);
@@ -243,20 +247,10 @@ std::optional<InputEvent> TerminalBackend::nextEvent() {
       for (auto& event : decoder_.flushPending()) pending_.push_back(event);
       continue;
     }
-    if (fds[0].revents & POLLIN) {
-      unsigned char sig = 0;
-      std::optional<int> quit;
-      while (::read(gSignalPipe[0], &sig, 1) == 1) {
-        if (sig == SIGWINCH) {
-          if (active_) resize();
-        } else {
-          quit = sig;
-        }
-      }
-      if (quit) {
-        ended_ = true;
-        return QuitEvent{*quit};
-      }
+    if (fds[0].revents & POLLIN) takeSignals();
+    if (endSignal_) {
+      ended_ = true;
+      return QuitEvent{*endSignal_};
     }
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buffer[512];
@@ -272,6 +266,24 @@ std::optional<InputEvent> TerminalBackend::nextEvent() {
       }
     }
   }
+}
+
+// What the signal handler left: a resize is carried out at once, a signal to
+// end the program is kept until it is reported.
+void TerminalBackend::takeSignals() {
+  unsigned char sig = 0;
+  while (::read(gSignalPipe[0], &sig, 1) == 1) {
+    if (sig == SIGWINCH) {
+      if (active_) resize();
+    } else {
+      endSignal_ = sig;
+    }
+  }
+}
+
+bool TerminalBackend::endRequested() {
+  takeSignals();
+  return endSignal_.has_value();
 }
 
 std::unique_ptr<Backend> makeTerminalBackend() {

@@ -32,12 +32,14 @@ class TerminalBackend : public Backend {
   std::optional<InputEvent> nextEvent() override;
   void present(const CellGrid& grid) override;
   void bell() override;
+  bool endRequested() override;
 
   // Gives the terminal back as it was (also at exit); safe to call twice.
   void restore();
 
  private:
   void resize();
+  void takeSignals();
   void draw(bool everything);
   void drawCell(int row, int col, const Cell& cell);
   short pairFor(int fg, int bg);
@@ -53,6 +55,7 @@ class TerminalBackend : public Backend {
   short nextPair_ = 1;
   bool tooSmall_ = false;
   bool ended_ = false;
+  std::optional<int> endSignal_;
   bool cursorShown_ = true;
   InputDecoder decoder_;
   std::deque<InputEvent> pending_;

@@ -1,5 +1,6 @@
 #include "fonts/font_window.h"
 
+#include "toolkit/devices/printer_fault.h"
 #include "toolkit/forms/error.h"
 #include "toolkit/forms/message_box.h"
 
@@ -8,20 +9,6 @@ namespace varnello {
 namespace {
 
 constexpr std::string_view Bell = "\x07";
-constexpr double FaultToneHz = 200;
-constexpr double FaultToneTicks = 1;
-
-const char* faultMessage(int number) {
-  switch (number) {
-    case err::OutOfPaper:
-      return "Your printer is out of labels!";
-    case err::DeviceFault:
-    case err::DeviceUnavailable:
-      return "Printer is off!";
-    default:
-      return "Undefined Error, contact author!";
-  }
-}
 
 }  // namespace
 
@@ -38,8 +25,8 @@ void FontWindow::SetFont() {
     printer_.endJob();
   } catch (const Error& error) {
     printer_.abortJob();
-    speaker_.tone(FaultToneHz, FaultToneTicks);
-    form.desktop().messageBox(faultMessage(error.number()), msgbox::OkOnly, "ERROR");
+    speaker_.tone(PrinterFaultToneHz, PrinterFaultToneTicks);
+    form.desktop().messageBox(printerFaultMessage(error.number()), msgbox::OkOnly, "ERROR");
   }
 }
 

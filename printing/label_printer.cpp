@@ -5,6 +5,7 @@
 
 #include "printing/punctuation_filter.h"
 #include "printing/upper_case.h"
+#include "toolkit/devices/printer_fault.h"
 #include "toolkit/forms/error.h"
 
 namespace varnello {
@@ -13,8 +14,6 @@ namespace {
 
 constexpr double WarningToneHz = 600;
 constexpr double WarningToneTicks = 0.9;
-constexpr double FaultToneHz = 200;
-constexpr double FaultToneTicks = 1;
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view BlankLine = " \r\n";
@@ -42,18 +41,6 @@ class ProgressWhileWaiting {
  private:
   PrinterStream& printer_;
 };
-
-std::string faultMessage(int number) {
-  switch (number) {
-    case err::OutOfPaper:
-      return "Your printer is out of labels!";
-    case err::DeviceFault:
-    case err::DeviceUnavailable:
-      return "Printer is off!";
-    default:
-      return "Undefined Error, contact author!";
-  }
-}
 
 std::string repeated(std::string_view unit, std::size_t times) {
   std::string out;
@@ -179,8 +166,8 @@ void LabelPrinter::sendBlankRun(std::int16_t skip, int copy, PrintProgress& prog
 void LabelPrinter::reportFault(int number) {
   // Nothing more goes out after a fault, not even what is still buffered.
   printer_.abortJob();
-  speaker_.tone(FaultToneHz, FaultToneTicks);
-  main_.form.desktop().messageBox(faultMessage(number), msgbox::OkOnly, "ERROR");
+  speaker_.tone(PrinterFaultToneHz, PrinterFaultToneTicks);
+  main_.form.desktop().messageBox(printerFaultMessage(number), msgbox::OkOnly, "ERROR");
 }
 
 }  // namespace varnello

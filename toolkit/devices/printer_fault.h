@@ -1,0 +1,24 @@
+#pragma once
+
+#include "toolkit/forms/error.h"
+
+namespace varnello {
+
+// What the user is told when a printer command fails: a low tone, then one of
+// three messages by the printer's error number.
+inline constexpr double PrinterFaultToneHz = 200;
+inline constexpr double PrinterFaultToneTicks = 1;
+
+inline const char* printerFaultMessage(int number) {
+  switch (number) {
+    case err::OutOfPaper:
+      return "Your printer is out of labels!";
+    case err::DeviceFault:
+    case err::DeviceUnavailable:
+      return "Printer is off!";
+    default:
+      return "Undefined Error, contact author!";
+  }
+}
+
+}  // namespace varnello

@@ -41,7 +41,7 @@ struct MouseEvent {
   friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 
-// The terminal is going away (SIGTERM, SIGHUP, SIGINT, end of input): the
+// The terminal is going away (SIGTERM, SIGHUP, SIGINT, SIGQUIT, end of input): the
 // program ends after the terminal is restored.
 struct QuitEvent {
   int signal = 0;

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -29,8 +30,9 @@ namespace {
 int gSignalPipe[2] = {-1, -1};
 TerminalBackend* gLive = nullptr;
 
-constexpr int kSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT};
-struct sigaction gOldActions[4];
+// SIGQUIT is Ctrl+\ at the keyboard: it ends the program as Ctrl+C does.
+constexpr int kSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+struct sigaction gOldActions[std::size(kSignals)];
 
 extern "C" void onSignal(int sig) {
   int saved = errno;

@@ -1,5 +1,7 @@
 // Printer stream throughput against a plain buffered write of the same bytes,
 // and, with --job PATH [BYTES], one whole job's time and peak memory.
+#include "toolkit/devices/printer_stream.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
 
 namespace varnello {
@@ -31,7 +32,8 @@ std::vector<std::string> labelLines(bool zeroes) {
 }
 
 std::string scratchFile() {
-  return (std::filesystem::temp_directory_path() / ("varnello-bench-" + std::to_string(::getpid()))).string();
+  return (std::filesystem::temp_directory_path() / ("varnello-bench-" + std::to_string(::getpid())))
+      .string();
 }
 
 void streamJob(benchmark::State& state, const std::string& path, bool zeroes) {
@@ -39,7 +41,8 @@ void streamJob(benchmark::State& state, const std::string& path, bool zeroes) {
   auto target = openPrinterTarget(path);
   PrinterStream stream(target.get());
   for (auto _ : state) {
-    for (int i = 0; i < LinesPerJob; ++i) stream.printLine(lines[static_cast<std::size_t>(i) % lines.size()]);
+    for (int i = 0; i < LinesPerJob; ++i)
+      stream.printLine(lines[static_cast<std::size_t>(i) % lines.size()]);
     stream.endJob();
     if (path != "/dev/null") ::truncate(path.c_str(), 0);
   }
@@ -75,7 +78,9 @@ void BM_PlainWriteToFile(benchmark::State& state) {
 void BM_StreamToDevNull(benchmark::State& state) { streamJob(state, "/dev/null", false); }
 void BM_PlainWriteToDevNull(benchmark::State& state) { plainJob(state, "/dev/null"); }
 // Lines holding control codes take the byte-by-byte path.
-void BM_StreamLinesWithZeroBytesToDevNull(benchmark::State& state) { streamJob(state, "/dev/null", true); }
+void BM_StreamLinesWithZeroBytesToDevNull(benchmark::State& state) {
+  streamJob(state, "/dev/null", true);
+}
 
 BENCHMARK(BM_StreamToFile)->UseRealTime();
 BENCHMARK(BM_PlainWriteToFile)->UseRealTime();
@@ -98,9 +103,11 @@ int wholeJob(const std::string& path, long long bytes) {
   long long sent = 0;
   for (std::size_t i = 0; sent < bytes; ++i, sent += 42) stream.printLine(lines[i % lines.size()]);
   stream.endJob();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("job of %lld bytes to %s: %.2f s, %.0f MB/s; peak RSS %ld KiB before, %ld KiB after\n", sent,
-              path.c_str(), seconds, static_cast<double>(sent) / seconds / 1e6, before, peakKilobytes());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "job of %lld bytes to %s: %.2f s, %.0f MB/s; peak RSS %ld KiB before, %ld KiB after\n", sent,
+      path.c_str(), seconds, static_cast<double>(sent) / seconds / 1e6, before, peakKilobytes());
   return 0;
 }
 

@@ -24,8 +24,7 @@ const std::array<ControlSpec, 19> kLayout{{
     {K::OptionButton, "BtnItalic", "", 7, 42, 1, 11, 14, "Italic   ", C::LightGrey, C::Blue},
     {K::OptionButton, "BtnPrest", "", 9, 2, 1, 14, 3, "Prestige", C::LightGrey, C::Blue},
     {K::OptionButton, "BtnComp", "", 9, 24, 1, 16, 7, "Compressed ", C::LightGrey, C::Blue},
-    {K::OptionButton, "BtnDblStrike", "", 9, 42, 1, 18, 15, "Double Strike", C::LightGrey,
-     C::Blue},
+    {K::OptionButton, "BtnDblStrike", "", 9, 42, 1, 18, 15, "Double Strike", C::LightGrey, C::Blue},
     {K::OptionButton, "BtnScript", "", 11, 2, 1, 12, 4, "Script   ", C::LightGrey, C::Blue},
     {K::OptionButton, "BtnDblHigh", "", 11, 24, 1, 16, 8, "Double High", C::LightGrey, C::Blue},
     {K::OptionButton, "BtnIBMChar", "", 11, 42, 1, 23, 16, "IBM Character Set", C::LightGrey,
@@ -33,8 +32,7 @@ const std::array<ControlSpec, 19> kLayout{{
     {K::OptionButton, "BtnReset", "", 14, 24, 1, 20, 18, "Reset Printer", C::LightGrey, C::Red,
      true, 1},
     {K::CommandButton, "CmdSetFont", "", 15, 7, 3, 16, 11, "Set Font ", C::Cyan, C::Black},
-    {K::CommandButton, "CmdExitFont", "", 15, 42, 3, 17, 17, "Exit Font Menu", C::Cyan,
-     C::Black},
+    {K::CommandButton, "CmdExitFont", "", 15, 42, 3, 17, 17, "Exit Font Menu", C::Cyan, C::Black},
 }};
 
 const std::array<FontSequence, 16> kSequences{{

@@ -1,5 +1,4 @@
 #include "fonts/font_window.h"
-
 #include "toolkit/devices/printer_fault.h"
 #include "toolkit/forms/error.h"
 #include "toolkit/forms/message_box.h"

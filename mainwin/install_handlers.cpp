@@ -22,7 +22,9 @@ void MainWindow::installHandlers() {
   File1.onClick = [this] { File1_Click(); };
 
   for (int line = 1; line <= 10; ++line) {
-    labelLine(line).onKeyPress = [this, line](int& keyAscii) { LabelLine_KeyPress(line, keyAscii); };
+    labelLine(line).onKeyPress = [this, line](int& keyAscii) {
+      LabelLine_KeyPress(line, keyAscii);
+    };
   }
 
   CmdOk.onClick = [this] { CmdOk_Click(); };

@@ -48,8 +48,7 @@ const std::array<ControlSpec, 40> kLayout{{
     {K::OptionButton, "BtnSave", "", 9, 17, 1, 10, 12, "Save", C::LightGrey, C::Black},
     {K::OptionButton, "BtnClear", "", 11, 17, 1, 11, 13, "Clear", C::LightGrey, C::Black},
     {K::OptionButton, "BtnDelete", "", 13, 17, 1, 12, 14, "Delete", C::LightGrey, C::Black},
-    {K::OptionButton, "BtnFontMenu", "", 15, 17, 1, 15, 33, "Font Menu ", C::LightGrey,
-     C::Black},
+    {K::OptionButton, "BtnFontMenu", "", 15, 17, 1, 15, 33, "Font Menu ", C::LightGrey, C::Black},
     {K::OptionButton, "BtnPrint", "", 17, 17, 1, 13, 15, "Print", C::LightGrey, C::Black},
     {K::OptionButton, "BtnHelp", "", 21, 56, 1, 9, 39, "HELP", C::LightGrey, C::Yellow},
     {K::OptionButton, "BtnDefault", "", 7, 34, 1, 44, 38, "Default Line Skipping for 2 Part Label.",
@@ -65,8 +64,7 @@ const std::array<ControlSpec, 40> kLayout{{
 
     // Print options.
     {K::Frame, "FramePrint", "", 19, 0, 4, 40, 16, "", C::LightGrey, C::Blue, false},
-    {K::CheckBox, "ChkUcase", "FramePrint", 0, 0, 1, 16, 17, "Upper Case", C::LightGrey,
-     C::Yellow},
+    {K::CheckBox, "ChkUcase", "FramePrint", 0, 0, 1, 16, 17, "Upper Case", C::LightGrey, C::Yellow},
     {K::CheckBox, "ChkNoPunc", "FramePrint", 1, 0, 1, 19, 18, "No Punctutaion", C::LightGrey,
      C::Yellow},
     {K::Label, "Label6", "FramePrint", 1, 20, 1, 11, 20, " How Many:", C::LightGrey, C::Black},

@@ -40,13 +40,15 @@ constexpr long long ExponentLimit = 100000;
 double decimalNumber(std::string_view text) {
   std::size_t i = 0;
   const auto skipIgnored = [&] {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+      ++i;
   };
   skipIgnored();
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-  std::string digits;  // significant digits, without leading zeros
+  std::string digits;     // significant digits, without leading zeros
   long long pointAt = 0;  // the value is 0.digits x 10^pointAt
   bool anyDigit = false;
   bool seenPoint = false;

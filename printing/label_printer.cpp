@@ -51,8 +51,8 @@ std::string repeated(std::string_view unit, std::size_t times) {
 
 }  // namespace
 
-LabelPrinter::LabelPrinter(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips, PrinterStream& printer,
-                           Speaker& speaker, PrintClock clock)
+LabelPrinter::LabelPrinter(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips,
+                           PrinterStream& printer, Speaker& speaker, PrintClock clock)
     : main_(main),
       buffer_(buffer),
       skips_(skips),
@@ -74,8 +74,9 @@ void LabelPrinter::PrintTwoPartLabels(const std::int16_t& copies) {
   try {
     if (main_.TxtSkipBefore.text().empty() || main_.TxtSkipAfter.text().empty()) {
       speaker_.tone(WarningToneHz, WarningToneTicks);
-      main_.form.desktop().messageBox("You must specify the line to skip before and after, for the 2 part label!",
-                                      msgbox::OkOnly, "ERROR");
+      main_.form.desktop().messageBox(
+          "You must specify the line to skip before and after, for the 2 part label!",
+          msgbox::OkOnly, "ERROR");
       return;
     }
     capture(10);

@@ -20,14 +20,19 @@ namespace varnello {
 // with a tone and a message; nothing is returned to the caller.
 class LabelPrinter {
  public:
-  LabelPrinter(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips, PrinterStream& printer,
-               Speaker& speaker, PrintClock clock = std::chrono::steady_clock::now);
+  LabelPrinter(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips,
+               PrinterStream& printer, Speaker& speaker,
+               PrintClock clock = std::chrono::steady_clock::now);
 
   void PrintStandardLabels(const std::int16_t& copies);
   void PrintTwoPartLabels(const std::int16_t& copies);
 
   // ESC "l" 10: left margin at column 10. The 10 is the parameter, not a line feed.
-  static constexpr std::string_view SetUpSequence{"\x1b" "l" "\n", 3};
+  static constexpr std::string_view SetUpSequence{
+      "\x1b"
+      "l"
+      "\n",
+      3};
 
  private:
   // Clears the buffer to zero bytes, fills lines 1..last from the text boxes

@@ -69,9 +69,13 @@ void SkipSettingsCommands::LoadSkipSettings() {
   main_.TxtSkipAfter.setText(SkipValueText(settings_.SkipAfter));
 }
 
-void SkipSettingsCommands::BtnSkipBefore_Click() { optionClick(main_.TxtSkipBefore, main_.TxtSkipAfter); }
+void SkipSettingsCommands::BtnSkipBefore_Click() {
+  optionClick(main_.TxtSkipBefore, main_.TxtSkipAfter);
+}
 
-void SkipSettingsCommands::BtnSkipAfter_Click() { optionClick(main_.TxtSkipAfter, main_.TxtSkipBefore); }
+void SkipSettingsCommands::BtnSkipAfter_Click() {
+  optionClick(main_.TxtSkipAfter, main_.TxtSkipBefore);
+}
 
 void SkipSettingsCommands::optionClick(TextBox& enable, TextBox& disable) {
   main_.CmdOk.setCaption("&Ok");

@@ -85,8 +85,8 @@ int run(int argc, char** argv) {
   PrinterStream stream{printerTarget.get()};
   LabelPrinter printer{main, buffer, skips, stream, speaker};
 
-  const char* lines[] = {"Ann Smith",   "12 Mill Lane", "Hove",   "East Sussex", "BN3 1AA",
-                         "Bob Jones",   "Flat 4",       "3 Quay Road", "Whitby", "YO21 1BX"};
+  const char* lines[] = {"Ann Smith", "12 Mill Lane", "Hove",        "East Sussex", "BN3 1AA",
+                         "Bob Jones", "Flat 4",       "3 Quay Road", "Whitby",      "YO21 1BX"};
   for (int n = 1; n <= 10; ++n) main.labelLine(n).setText(lines[n - 1]);
   main.TxtSkipBefore.setText(SkipValueText(skipBefore));
   main.TxtSkipAfter.setText(SkipValueText(skipAfter));

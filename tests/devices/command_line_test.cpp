@@ -64,7 +64,8 @@ TEST_P(CommandLineCases, ParseAsExpected) {
   if (*c.error == '\0') {
     EXPECT_EQ(line.error, "") << joined(c.args);
   } else {
-    EXPECT_NE(line.error.find(c.error), std::string::npos) << joined(c.args) << " gave: " << line.error;
+    EXPECT_NE(line.error.find(c.error), std::string::npos)
+        << joined(c.args) << " gave: " << line.error;
   }
 }
 
@@ -87,11 +88,15 @@ struct SpecCase {
   PrinterTargetSpec spec;
 };
 
-PrinterTargetSpec path(std::string p) { return {PrinterTargetSpec::Kind::Path, std::move(p), {}, 0, {}}; }
+PrinterTargetSpec path(std::string p) {
+  return {PrinterTargetSpec::Kind::Path, std::move(p), {}, 0, {}};
+}
 PrinterTargetSpec socket(std::string h, std::uint16_t port) {
   return {PrinterTargetSpec::Kind::Socket, {}, std::move(h), port, {}};
 }
-PrinterTargetSpec command(std::string c) { return {PrinterTargetSpec::Kind::Command, {}, {}, 0, std::move(c)}; }
+PrinterTargetSpec command(std::string c) {
+  return {PrinterTargetSpec::Kind::Command, {}, {}, 0, std::move(c)};
+}
 
 const SpecCase specCases[] = {
     {"labels.prn", path("labels.prn")},

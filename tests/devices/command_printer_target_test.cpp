@@ -1,9 +1,8 @@
 #include "toolkit/devices/command_printer_target.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/devices/printer_test_support.h"
 #include "toolkit/devices/printer_stream.h"
@@ -23,10 +22,12 @@ TEST(CommandPrinterTarget, ARawPipeReceivesExactlyTheBytesSent) {
   stream.print(lines);
   stream.printLine(all);
   stream.endJob();
-  auto range = [&](int from, int to) { return all.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from + 1)); };
+  auto range = [&](int from, int to) {
+    return all.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from + 1));
+  };
   // 13 gets its LF; 224 bytes take a column, so the line breaks after 111 and 191.
-  const std::string expected = lines + range(0, 12) + "\r\n" + range(14, 111) + "\r\n" + range(112, 191) + "\r\n" +
-                               range(192, 255) + "\r\n";
+  const std::string expected = lines + range(0, 12) + "\r\n" + range(14, 111) + "\r\n" +
+                               range(112, 191) + "\r\n" + range(192, 255) + "\r\n";
   const std::string got = readFile(out);
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);

@@ -1,8 +1,7 @@
 #include "toolkit/devices/console_speaker.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace varnello {
 namespace {
@@ -15,12 +14,12 @@ struct ToneCase {
 };
 
 const ToneCase toneCases[] = {
-    {600, 0.9, 49, 1989},     // the warning tone
-    {200, 1, 55, 5966},       // the printer trap's tone
+    {600, 0.9, 49, 1989},  // the warning tone
+    {200, 1, 55, 5966},    // the printer trap's tone
     {1000, 18.2, 1000, 1193},
-    {10, 1, 55, 65535},       // below what the timer can divide down to
+    {10, 1, 55, 65535},  // below what the timer can divide down to
     {600, 100000, 65535, 1989},
-    {600, 0.001, 1, 1989},    // never 0, which would stop the tone instead
+    {600, 0.001, 1, 1989},  // never 0, which would stop the tone instead
 };
 
 TEST(ConsoleSpeaker, ToneArgumentCarriesLengthAndDivisor) {

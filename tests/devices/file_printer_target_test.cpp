@@ -1,10 +1,9 @@
 #include "toolkit/devices/file_printer_target.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "tests/devices/printer_test_support.h"
 #include "toolkit/devices/printer_stream.h"
@@ -56,8 +55,8 @@ struct PathFault {
 };
 
 const PathFault pathFaults[] = {
-    {"a file in a directory that does not exist", [](const PrinterTempDir& d) { return d / "missing/labels.prn"; },
-     err::DeviceUnavailable},
+    {"a file in a directory that does not exist",
+     [](const PrinterTempDir& d) { return d / "missing/labels.prn"; }, err::DeviceUnavailable},
     {"a FIFO nobody reads",
      [](const PrinterTempDir& d) {
        const std::string p = d / "fifo";

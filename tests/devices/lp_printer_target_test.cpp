@@ -60,11 +60,12 @@ class ScriptedLpPort : public LpPort {
 struct LpCase {
   const char* name;
   ScriptedLp script;
-  int number;              // 0: the job goes through
-  std::size_t received;    // bytes the device took
+  int number;            // 0: the job goes through
+  std::size_t received;  // bytes the device took
 };
 
-ScriptedLp script(std::deque<std::optional<std::uint8_t>> statuses, std::deque<long> answers, int openError = 0) {
+ScriptedLp script(std::deque<std::optional<std::uint8_t>> statuses, std::deque<long> answers,
+                  int openError = 0) {
   ScriptedLp s;
   s.statuses = std::move(statuses);
   s.answers = std::move(answers);
@@ -78,20 +79,26 @@ const LpCase lpCases[] = {
     {"a ready printer takes the whole job", script({Ready}, {1 << 30}), 0, 420},
     {"a device without a status byte takes the whole job", script({std::nullopt}, {100}), 0, 420},
     {"paper out before sending is 27", script({Ready | LpPaperOut}, {1 << 30}), err::OutOfPaper, 0},
-    {"not selected (offline) before sending is 25", script({Ready & ~LpSelected}, {1 << 30}), err::DeviceFault, 0},
-    {"the error line low before sending is 25", script({Ready & ~LpNoError}, {1 << 30}), err::DeviceFault, 0},
+    {"not selected (offline) before sending is 25", script({Ready & ~LpSelected}, {1 << 30}),
+     err::DeviceFault, 0},
+    {"the error line low before sending is 25", script({Ready & ~LpNoError}, {1 << 30}),
+     err::DeviceFault, 0},
     {"ENOSPC in the middle with paper out in the status is 27",
      script({Ready, Ready | LpPaperOut}, {100, -ENOSPC}), err::OutOfPaper, 100},
-    {"ENOSPC with a status that says nothing is still 27", script({Ready}, {100, -ENOSPC}), err::OutOfPaper, 100},
+    {"ENOSPC with a status that says nothing is still 27", script({Ready}, {100, -ENOSPC}),
+     err::OutOfPaper, 100},
     {"EIO in the middle with the printer offline is 25",
      script({Ready, Ready & ~LpSelected}, {100, -EIO}), err::DeviceFault, 100},
-    {"EIO with a status that says nothing is 25", script({Ready}, {100, -EIO}), err::DeviceFault, 100},
-    {"a printer unplugged in the middle is 25", script({std::nullopt}, {100, -ENODEV}), err::DeviceFault, 100},
+    {"EIO with a status that says nothing is 25", script({Ready}, {100, -EIO}), err::DeviceFault,
+     100},
+    {"a printer unplugged in the middle is 25", script({std::nullopt}, {100, -ENODEV}),
+     err::DeviceFault, 100},
     {"another write error is 57", script({Ready}, {100, -EINVAL}), err::DeviceIoError, 100},
     {"no progress for 30 seconds is 24", script({Ready}, {100, -EAGAIN}), err::DeviceTimeout, 100},
     {"a stall that turns into paper out is 27",
      script({Ready, Ready, Ready, Ready | LpPaperOut}, {100, -EAGAIN}), err::OutOfPaper, 100},
-    {"a device that does not exist is 68", script({Ready}, {1 << 30}, ENOENT), err::DeviceUnavailable, 0},
+    {"a device that does not exist is 68", script({Ready}, {1 << 30}, ENOENT),
+     err::DeviceUnavailable, 0},
     {"a device that is gone is 68", script({Ready}, {1 << 30}, ENXIO), err::DeviceUnavailable, 0},
     {"a busy device is 57", script({Ready}, {1 << 30}, EBUSY), err::DeviceIoError, 0},
 };

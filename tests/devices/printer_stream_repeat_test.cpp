@@ -54,8 +54,11 @@ TEST(PrinterStreamRepeatTest, RepeatingAnItemSendsTheBytesOfPrintingItThatOften)
       {"LF first", "\nA\r\n"},
   };
   const std::pair<const char*, std::string> befores[] = {
-      {"at column 0", ""}, {"at column 3", "ABC"}, {"at column 70", std::string(70, 'F')},
-      {"at column 79", std::string(79, 'F')}, {"right after a CR", "A\r"},
+      {"at column 0", ""},
+      {"at column 3", "ABC"},
+      {"at column 70", std::string(70, 'F')},
+      {"at column 79", std::string(79, 'F')},
+      {"right after a CR", "A\r"},
   };
   for (const auto& c : items) {
     for (const auto& [where, before] : befores) {

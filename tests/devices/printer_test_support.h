@@ -17,7 +17,8 @@ namespace varnello {
 class PrinterTempDir {
  public:
   PrinterTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnello-printer-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "varnello-printer-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~PrinterTempDir() { std::filesystem::remove_all(path_); }

@@ -1,11 +1,10 @@
 #include "toolkit/devices/socket_printer_target.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <thread>
 
@@ -64,7 +63,8 @@ TEST(SocketPrinterTarget, AListenerReceivesExactlyTheBytesSent) {
   PrinterStream stream(target.get());
   const std::string lines = numberedLines(20000);  // 840 000 bytes, many blocks
   stream.print("\x1bl\x0a");
-  for (std::size_t at = 0; at < lines.size(); at += 42) stream.printLine(std::string_view(lines).substr(at, 40));
+  for (std::size_t at = 0; at < lines.size(); at += 42)
+    stream.printLine(std::string_view(lines).substr(at, 40));
   stream.endJob();
   printer.join();
   EXPECT_EQ(received.size(), 3 + lines.size());

@@ -79,7 +79,8 @@ std::optional<int> errorOf(const std::function<void()>& action) {
 
 int openFdCount() {
   int count = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
   return count;
 }
 
@@ -217,8 +218,9 @@ TEST_F(TextFileTest, LinesAreWrittenWithCrLf) {
   out.writeIntegerLine(-32768);
   out.writeIntegerLine(LLONG_MIN);
   out.close();
-  EXPECT_EQ(get("OUT.TXT"), std::string("AB\r\n\r\n\0\xff\r\n", 10) +
-                                " 3 \r\n 0 \r\n-5 \r\n 32767 \r\n-32768 \r\n-9223372036854775808 \r\n");
+  EXPECT_EQ(get("OUT.TXT"),
+            std::string("AB\r\n\r\n\0\xff\r\n", 10) +
+                " 3 \r\n 0 \r\n-5 \r\n 32767 \r\n-32768 \r\n-9223372036854775808 \r\n");
   EXPECT_EQ(entries(), (std::vector<std::string>{"OUT.TXT"}));
 }
 
@@ -358,10 +360,9 @@ struct ErrnoCase {
 
 TEST(FileErrorNumberTest, EveryErrnoHasANumberWithAMessage) {
   const ErrnoCase cases[] = {
-      {ENOENT, 53}, {ENOTDIR, 76}, {ENAMETOOLONG, 64}, {EINVAL, 64}, {EACCES, 75},
-      {EPERM, 75},  {EISDIR, 75},  {EBUSY, 75},        {EROFS, 75},  {ETXTBSY, 75},
-      {ENOSPC, 61}, {EDQUOT, 61},  {EFBIG, 61},        {EIO, 71},    {ELOOP, 75},
-      {EMFILE, 75}, {EILSEQ, 64}, {0, 75},
+      {ENOENT, 53}, {ENOTDIR, 76}, {ENAMETOOLONG, 64}, {EINVAL, 64},  {EACCES, 75}, {EPERM, 75},
+      {EISDIR, 75}, {EBUSY, 75},   {EROFS, 75},        {ETXTBSY, 75}, {ENOSPC, 61}, {EDQUOT, 61},
+      {EFBIG, 61},  {EIO, 71},     {ELOOP, 75},        {EMFILE, 75},  {EILSEQ, 64}, {0, 75},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FileErrorNumber(c.errnoValue), c.number) << "errno " << c.errnoValue;

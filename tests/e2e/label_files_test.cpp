@@ -28,9 +28,7 @@ const std::string kOther =
     "5\r\n" +
     std::string(50, 'x') + "\r\nlast line";
 
-void otherLabel(const TempDir& dir) {
-  writeFile(dir.file("OTHER.LBL"), kOther);
-}
+void otherLabel(const TempDir& dir) { writeFile(dir.file("OTHER.LBL"), kOther); }
 
 ::testing::AssertionResult fileIs(const std::string& path, const std::string& bytes) {
   if (!std::filesystem::exists(path)) return ::testing::AssertionFailure() << path << " is missing";

@@ -48,14 +48,8 @@ CellPos LayoutCells::clickCell(std::string_view name) const {
   }
 }
 
-LayoutCells mainWindowCells() {
-  return LayoutCells(MainWindowRect, mainWindowLayout());
-}
-LayoutCells fontWindowCells() {
-  return LayoutCells(FontWindowRect, fontWindowLayout());
-}
-LayoutCells helpWindowCells() {
-  return LayoutCells(HelpWindowRect, helpWindowLayout());
-}
+LayoutCells mainWindowCells() { return LayoutCells(MainWindowRect, mainWindowLayout()); }
+LayoutCells fontWindowCells() { return LayoutCells(FontWindowRect, fontWindowLayout()); }
+LayoutCells helpWindowCells() { return LayoutCells(HelpWindowRect, helpWindowLayout()); }
 
 }  // namespace varnello::e2e

@@ -70,9 +70,7 @@ void applySgr(const std::vector<int>& codes, ScreenCell& pen) {
   }
 }
 
-bool isBorder(const std::string& ch) {
-  return ch == "│" || ch == "║" || ch == "┃";
-}
+bool isBorder(const std::string& ch) { return ch == "│" || ch == "║" || ch == "┃"; }
 
 std::string trimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -138,9 +136,7 @@ std::string Screen::all() const {
   return out;
 }
 
-bool Screen::contains(const std::string& s) const {
-  return find(s).has_value();
-}
+bool Screen::contains(const std::string& s) const { return find(s).has_value(); }
 
 std::optional<CellPos> Screen::find(const std::string& s) const {
   for (int r = 0; r < rows(); ++r) {

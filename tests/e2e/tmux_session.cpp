@@ -108,9 +108,7 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
            "-y", std::to_string(rows), "-e", "TERM=xterm-256color", "sh", "-c", wrapper});
 }
 
-TmuxSession::~TmuxSession() {
-  capture({"tmux", "-S", socket_, "kill-server"});
-}
+TmuxSession::~TmuxSession() { capture({"tmux", "-S", socket_, "kill-server"}); }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& args) const {
   std::vector<std::string> argv{"tmux", "-S", socket_};
@@ -228,9 +226,7 @@ std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   return std::nullopt;
 }
 
-bool TmuxSession::ended() const {
-  return readNumber(rcFile_).has_value();
-}
+bool TmuxSession::ended() const { return readNumber(rcFile_).has_value(); }
 
 std::string TmuxSession::paneFormat(const std::string& format) const {
   std::string out = tmux({"display-message", "-p", "-t", "0", format});

@@ -92,7 +92,8 @@ struct SequenceCase {
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.option << " -> " << c.bytes; }
 
-class SetFontSequence : public FontWindowTest, public ::testing::WithParamInterface<SequenceCase> {};
+class SetFontSequence : public FontWindowTest,
+                        public ::testing::WithParamInterface<SequenceCase> {};
 
 TEST_P(SetFontSequence, SendsTheBellThenTheOptionsBytesWithNoLineEnd) {
   choose(GetParam().option);
@@ -104,11 +105,11 @@ TEST_P(SetFontSequence, SendsTheBellThenTheOptionsBytesWithNoLineEnd) {
 }
 
 const SequenceCase kSequenceCases[] = {
-    {"BtnLtrQual", "1B 78 01"},  {"BtnCourier", "1B 6B 00"}, {"BtnSanSerif", "1B 6B 01"},
-    {"BtnPrest", "1B 6B 02"},    {"BtnScript", "1B 6B 04"},  {"BtnBold", "1B 6B 06"},
-    {"BtnPica", "1B 50"},        {"BtnElite", "1B 4D"},      {"BtnComp", "1B 0F"},
-    {"BtnDblHigh", "1B 77 01"},  {"BtnDblWide", "1B 0E 0E"}, {"BtnEmph", "1B 45"},
-    {"BtnItalic", "1B 34"},      {"BtnDblStrike", "1B 47"},  {"BtnIBMChar", "1B 74 01"},
+    {"BtnLtrQual", "1B 78 01"}, {"BtnCourier", "1B 6B 00"}, {"BtnSanSerif", "1B 6B 01"},
+    {"BtnPrest", "1B 6B 02"},   {"BtnScript", "1B 6B 04"},  {"BtnBold", "1B 6B 06"},
+    {"BtnPica", "1B 50"},       {"BtnElite", "1B 4D"},      {"BtnComp", "1B 0F"},
+    {"BtnDblHigh", "1B 77 01"}, {"BtnDblWide", "1B 0E 0E"}, {"BtnEmph", "1B 45"},
+    {"BtnItalic", "1B 34"},     {"BtnDblStrike", "1B 47"},  {"BtnIBMChar", "1B 74 01"},
     {"BtnReset", "1B 40"},
 };
 

@@ -1,9 +1,10 @@
+#include "help/help_window.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "help/help_window.h"
 #include "toolkit/backends/headless_backend.h"
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/geometry.h"
@@ -129,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  {"You can use your mouse or the Tab key to cycle through the options",
                   "on the screen."}},
-        WrapCase{"Label3",
-                 4,
-                 {"To Load or Delete a label highlight the label name in the box",
-                  "marked Labels *.LBL, then click on the Load Label or Delete",
-                  "bullseye, then Click the LOAD or DELETE button on the bottom of",
-                  "the screen."}},
+        WrapCase{
+            "Label3",
+            4,
+            {"To Load or Delete a label highlight the label name in the box",
+             "marked Labels *.LBL, then click on the Load Label or Delete",
+             "bullseye, then Click the LOAD or DELETE button on the bottom of", "the screen."}},
         WrapCase{"Label5",
                  4,
                  {"To print standard mailing labels click the Standard Label Bullseye,",

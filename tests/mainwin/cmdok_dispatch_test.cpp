@@ -38,54 +38,60 @@ TEST_P(CmdOkRuns, TheCommandOfTheSelectedOption) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachOption, CmdOkRuns,
-    ::testing::Values(
-        DispatchRow{"Load",
-                    [](CmdOkRuns& test) {
-                      test.click(test.window().BtnSave);
-                      test.click(test.window().BtnLoad);
-                    },
-                    {"LoadLabel"}},
-        DispatchRow{"Save", [](CmdOkRuns& test) { test.click(test.window().BtnSave); }, {"SaveLabel"}},
-        // Clear selects Load again; Load's test comes first, so it does not run.
-        DispatchRow{"Clear", [](CmdOkRuns& test) { test.click(test.window().BtnClear); },
-                    {"ClearLabel", "LoadSkipSettingsOnce"}},
-        DispatchRow{"Delete",
-                    [](CmdOkRuns& test) {
-                      test.window().TxtLblName.setText("");
-                      test.typeInto(test.window().TxtLblName, "OLD.LBL");
-                      test.click(test.window().BtnDelete);
-                    },
-                    {"DeleteLabel:OLD.LBL"}},
-        DispatchRow{"Print standard",
-                    [](CmdOkRuns& test) {
-                      test.click(test.window().BtnPrint);
-                      test.typeInto(test.window().TxtHowMany, "3");
-                    },
-                    {"PrintStandardLabels:3"}},
-        DispatchRow{"Print two-part",
-                    [](CmdOkRuns& test) {
-                      test.click(test.window().Btn2Part);
-                      test.click(test.window().BtnPrint);
-                      test.typeInto(test.window().TxtHowMany, "3");
-                    },
-                    {"PrintTwoPartLabels:3"}},
-        DispatchRow{"Font Menu", [](CmdOkRuns& test) { test.click(test.window().BtnFontMenu); },
-                    {"ShowFontWindow"}},
-        DispatchRow{"Help", [](CmdOkRuns& test) { test.click(test.window().BtnHelp); }, {"ShowHelpWindow"}},
-        DispatchRow{"Skip Before",
-                    [](CmdOkRuns& test) {
-                      test.click(test.window().Btn2Part);
-                      test.click(test.window().BtnSkipBefore);
-                    },
-                    {"EnterSkipValue:before"}},
-        DispatchRow{"Skip After",
-                    [](CmdOkRuns& test) {
-                      test.click(test.window().Btn2Part);
-                      test.click(test.window().BtnSkipAfter);
-                    },
-                    {"EnterSkipValue:after"}},
-        DispatchRow{"Default", [](CmdOkRuns& test) { test.click(test.window().BtnDefault); },
-                    {"DefaultSkipSettings"}}));
+    ::testing::Values(DispatchRow{"Load",
+                                  [](CmdOkRuns& test) {
+                                    test.click(test.window().BtnSave);
+                                    test.click(test.window().BtnLoad);
+                                  },
+                                  {"LoadLabel"}},
+                      DispatchRow{"Save",
+                                  [](CmdOkRuns& test) { test.click(test.window().BtnSave); },
+                                  {"SaveLabel"}},
+                      // Clear selects Load again; Load's test comes first, so it does not run.
+                      DispatchRow{"Clear",
+                                  [](CmdOkRuns& test) { test.click(test.window().BtnClear); },
+                                  {"ClearLabel", "LoadSkipSettingsOnce"}},
+                      DispatchRow{"Delete",
+                                  [](CmdOkRuns& test) {
+                                    test.window().TxtLblName.setText("");
+                                    test.typeInto(test.window().TxtLblName, "OLD.LBL");
+                                    test.click(test.window().BtnDelete);
+                                  },
+                                  {"DeleteLabel:OLD.LBL"}},
+                      DispatchRow{"Print standard",
+                                  [](CmdOkRuns& test) {
+                                    test.click(test.window().BtnPrint);
+                                    test.typeInto(test.window().TxtHowMany, "3");
+                                  },
+                                  {"PrintStandardLabels:3"}},
+                      DispatchRow{"Print two-part",
+                                  [](CmdOkRuns& test) {
+                                    test.click(test.window().Btn2Part);
+                                    test.click(test.window().BtnPrint);
+                                    test.typeInto(test.window().TxtHowMany, "3");
+                                  },
+                                  {"PrintTwoPartLabels:3"}},
+                      DispatchRow{"Font Menu",
+                                  [](CmdOkRuns& test) { test.click(test.window().BtnFontMenu); },
+                                  {"ShowFontWindow"}},
+                      DispatchRow{"Help",
+                                  [](CmdOkRuns& test) { test.click(test.window().BtnHelp); },
+                                  {"ShowHelpWindow"}},
+                      DispatchRow{"Skip Before",
+                                  [](CmdOkRuns& test) {
+                                    test.click(test.window().Btn2Part);
+                                    test.click(test.window().BtnSkipBefore);
+                                  },
+                                  {"EnterSkipValue:before"}},
+                      DispatchRow{"Skip After",
+                                  [](CmdOkRuns& test) {
+                                    test.click(test.window().Btn2Part);
+                                    test.click(test.window().BtnSkipAfter);
+                                  },
+                                  {"EnterSkipValue:after"}},
+                      DispatchRow{"Default",
+                                  [](CmdOkRuns& test) { test.click(test.window().BtnDefault); },
+                                  {"DefaultSkipSettings"}}));
 
 using CmdOk = MainWindowTest;
 
@@ -161,7 +167,8 @@ TEST_F(CmdOk, AfterAPrintTheWindowStaysReadyForMoreCopies) {
 
 TEST_F(CmdOk, RefusedCountsGiveTheMessageAndLeaveTextAndPrintState) {
   click(w.BtnPrint);
-  for (const char* text : {"", "0", "-1", "0.4", "ab", "1E4", "12345", "00012", "0.5", "    ", "99999"}) {
+  for (const char* text :
+       {"", "0", "-1", "0.4", "ab", "1E4", "12345", "00012", "0.5", "    ", "99999"}) {
     w.TxtHowMany.setText("");
     typeInto(w.TxtHowMany, text);
     log.clear();
@@ -197,17 +204,18 @@ struct CountRow {
 };
 
 TEST_F(CmdOk, AcceptedCountsPrintThatManyCopies) {
-  const CountRow rows[] = {{"12", 12},   {" 12", 12},  {"1 2", 12},     {"1,00", 1},
-                           {"0.6", 1},   {"1.5", 2},   {"2.5", 2},      {"1E3", 1000},
-                           {"&H10", 16}, {"9999", 9999}, {"1", 1},       {"0.51", 1},
-                           {"3.5", 4},   {"+7", 7},    {"1D3", 1000},   {"&O17", 15}};
+  const CountRow rows[] = {{"12", 12},   {" 12", 12},    {"1 2", 12},   {"1,00", 1},
+                           {"0.6", 1},   {"1.5", 2},     {"2.5", 2},    {"1E3", 1000},
+                           {"&H10", 16}, {"9999", 9999}, {"1", 1},      {"0.51", 1},
+                           {"3.5", 4},   {"+7", 7},      {"1D3", 1000}, {"&O17", 15}};
   click(w.BtnPrint);
   for (const auto& row : rows) {
     w.TxtHowMany.setText("");
     typeInto(w.TxtHowMany, row.text);
     log.clear();
     pressOk();
-    EXPECT_EQ(log, Log{"PrintStandardLabels:" + std::to_string(row.copies)}) << "text \"" << row.text << "\"";
+    EXPECT_EQ(log, Log{"PrintStandardLabels:" + std::to_string(row.copies)})
+        << "text \"" << row.text << "\"";
   }
   EXPECT_TRUE(inPrintState());
 }

@@ -14,8 +14,8 @@ struct EnterRow {
 };
 
 std::ostream& operator<<(std::ostream& out, const EnterRow& row) {
-  return out << (row.twoPart ? "2 Part" : "Standard") << ": Enter in Text" << row.from << " goes to Text"
-             << row.to;
+  return out << (row.twoPart ? "2 Part" : "Standard") << ": Enter in Text" << row.from
+             << " goes to Text" << row.to;
 }
 
 class EnterKey : public MainWindowTest, public ::testing::WithParamInterface<EnterRow> {};
@@ -29,13 +29,14 @@ TEST_P(EnterKey, MovesTheFocusToTheNextLabelLine) {
   EXPECT_EQ(from.text(), "abc");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chain, EnterKey,
-    ::testing::Values(EnterRow{false, 1, 2}, EnterRow{false, 2, 3}, EnterRow{false, 3, 4},
-                      EnterRow{false, 4, 5}, EnterRow{false, 5, 1}, EnterRow{true, 1, 2},
-                      EnterRow{true, 4, 5}, EnterRow{true, 5, 6}, EnterRow{true, 6, 7},
-                      EnterRow{true, 7, 8}, EnterRow{true, 8, 9}, EnterRow{true, 9, 10},
-                      EnterRow{true, 10, 1}));
+INSTANTIATE_TEST_SUITE_P(Chain, EnterKey,
+                         ::testing::Values(EnterRow{false, 1, 2}, EnterRow{false, 2, 3},
+                                           EnterRow{false, 3, 4}, EnterRow{false, 4, 5},
+                                           EnterRow{false, 5, 1}, EnterRow{true, 1, 2},
+                                           EnterRow{true, 4, 5}, EnterRow{true, 5, 6},
+                                           EnterRow{true, 6, 7}, EnterRow{true, 7, 8},
+                                           EnterRow{true, 8, 9}, EnterRow{true, 9, 10},
+                                           EnterRow{true, 10, 1}));
 
 using EnterChain = MainWindowTest;
 

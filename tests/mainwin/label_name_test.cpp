@@ -17,7 +17,8 @@ class LabelName : public MainWindowTest {
  protected:
   LabelName() {
     dir_ = fs::temp_directory_path() /
-           ("varnello-label-name-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("varnello-label-name-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     previous_ = fs::current_path();

@@ -66,7 +66,8 @@ class LoggingSpeaker : public Speaker {
   explicit LoggingSpeaker(PrintLog& log) : log_(log) {}
   void tone(double hz, double ticks) override {
     tones.push_back({hz, ticks});
-    log_.entries.push_back("Tone " + std::to_string(static_cast<int>(hz)) + " " + std::to_string(ticks));
+    log_.entries.push_back("Tone " + std::to_string(static_cast<int>(hz)) + " " +
+                           std::to_string(ticks));
   }
   std::vector<RecordingSpeaker::Tone> tones;
 

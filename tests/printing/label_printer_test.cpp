@@ -26,20 +26,23 @@ std::string lines(const std::vector<std::string>& texts) {
   return out;
 }
 
-const std::vector<std::string> FromTexts = {"Ann Smith", "12 Mill Lane", "Hove", "East Sussex", "BN3 1AA"};
-const std::vector<std::string> ToTexts = {"Bob Jones", "Flat 4", "3 Quay Road", "Whitby", "YO21 1BX"};
+const std::vector<std::string> FromTexts = {"Ann Smith", "12 Mill Lane", "Hove", "East Sussex",
+                                            "BN3 1AA"};
+const std::vector<std::string> ToTexts = {"Bob Jones", "Flat 4", "3 Quay Road", "Whitby",
+                                          "YO21 1BX"};
 
 TEST_F(LabelPrinterTest, OneStandardLabelWithBothOptionsIsTheWorked215Bytes) {
   setLines({bytes({49, 50, 32, 79, 97, 107, 32, 83, 116, 46})});
   setOptions(true, true);
   printStandard(1);
 
-  const std::string expected = SetUpBytes + bytes({49, 50, 32, 79, 65, 75, 32, 83, 84, 0}) + std::string(30, ' ') + Crlf +
-                               times(4, Blank40 + Crlf) + Crlf;
+  const std::string expected = SetUpBytes + bytes({49, 50, 32, 79, 65, 75, 32, 83, 84, 0}) +
+                               std::string(30, ' ') + Crlf + times(4, Blank40 + Crlf) + Crlf;
   ASSERT_EQ(expected.size(), 215u);
   EXPECT_EQ(shown(sent()), shown(expected));
   // The buffer keeps its case and the filter's zero byte; lines 6-10 stay cleared.
-  EXPECT_EQ(buffer.line(1), bytes({49, 50, 32, 79, 97, 107, 32, 83, 116, 0}) + std::string(30, ' '));
+  EXPECT_EQ(buffer.line(1),
+            bytes({49, 50, 32, 79, 97, 107, 32, 83, 116, 0}) + std::string(30, ' '));
   for (int n = 2; n <= 5; ++n) EXPECT_EQ(buffer.line(n), Blank40) << n;
   for (int n = 6; n <= 10; ++n) EXPECT_EQ(buffer.line(n), Zero40) << n;
   EXPECT_EQ(target.jobsEnded(), 1);
@@ -47,12 +50,13 @@ TEST_F(LabelPrinterTest, OneStandardLabelWithBothOptionsIsTheWorked215Bytes) {
 }
 
 TEST_F(LabelPrinterTest, OneTwoPartLabelWithTheDefaultSkipsIsTheWorked447Bytes) {
-  setLines({FromTexts[0], FromTexts[1], FromTexts[2], FromTexts[3], FromTexts[4], ToTexts[0], ToTexts[1],
-            ToTexts[2], ToTexts[3], ToTexts[4]});
+  setLines({FromTexts[0], FromTexts[1], FromTexts[2], FromTexts[3], FromTexts[4], ToTexts[0],
+            ToTexts[1], ToTexts[2], ToTexts[3], ToTexts[4]});
   setSkips(3, 3);
   printTwoPart(1);
 
-  const std::string expected = SetUpBytes + lines(FromTexts) + times(4, SpaceLine) + lines(ToTexts) + times(4, SpaceLine);
+  const std::string expected =
+      SetUpBytes + lines(FromTexts) + times(4, SpaceLine) + lines(ToTexts) + times(4, SpaceLine);
   ASSERT_EQ(expected.size(), 447u);
   EXPECT_EQ(shown(sent()), shown(expected));
   EXPECT_EQ(target.jobsEnded(), 1);
@@ -69,15 +73,16 @@ TEST_F(LabelPrinterTest, ThreeStandardCopiesSendTheSetUpOnceAndThreeTimes212Byte
 }
 
 TEST_F(LabelPrinterTest, ManyCopiesComeOutWhole) {
-  setLines({FromTexts[0], FromTexts[1], FromTexts[2], FromTexts[3], FromTexts[4], ToTexts[0], ToTexts[1],
-            ToTexts[2], ToTexts[3], ToTexts[4]});
+  setLines({FromTexts[0], FromTexts[1], FromTexts[2], FromTexts[3], FromTexts[4], ToTexts[0],
+            ToTexts[1], ToTexts[2], ToTexts[3], ToTexts[4]});
   setSkips(3, 3);
   printStandard(9999);
   printTwoPart(9999);
   const std::string standard = SetUpBytes + times(9999, lines(FromTexts) + Crlf);
-  const std::string twoPart =
-      SetUpBytes + times(9999, lines(FromTexts) + times(4, SpaceLine) + lines(ToTexts) + times(4, SpaceLine));
-  EXPECT_TRUE(sent() == standard + twoPart) << "sizes " << sent().size() << " and " << (standard + twoPart).size();
+  const std::string twoPart = SetUpBytes + times(9999, lines(FromTexts) + times(4, SpaceLine) +
+                                                           lines(ToTexts) + times(4, SpaceLine));
+  EXPECT_TRUE(sent() == standard + twoPart)
+      << "sizes " << sent().size() << " and " << (standard + twoPart).size();
   EXPECT_EQ(target.jobsEnded(), 2);
 }
 
@@ -91,8 +96,8 @@ TEST_F(LabelPrinterTest, ACountBelowOneSendsOnlyTheSetUp) {
 TEST_F(LabelPrinterTest, TheStoreRuleShapesEachPrintedLine) {
   setLines({std::string(40, 'a') + "0123456789", "  padded  ", "", std::string(40, 'z'), " "});
   printStandard(1);
-  const std::string expected =
-      SetUpBytes + wire(std::string(40, 'a')) + wire("  padded  ") + wire("") + wire(std::string(40, 'z')) + wire(" ") + Crlf;
+  const std::string expected = SetUpBytes + wire(std::string(40, 'a')) + wire("  padded  ") +
+                               wire("") + wire(std::string(40, 'z')) + wire(" ") + Crlf;
   EXPECT_EQ(shown(sent()), shown(expected));
 }
 
@@ -111,7 +116,8 @@ TEST_F(LabelPrinterTest, EachOptionAloneAndBothTogether) {
   const std::string filtered6 = std::string("o\0k\0 mr\0 x", 10);
   const OptionCase cases[] = {
       {"both off", false, false, text1, text6, text1, text6},
-      {"upper case alone", true, false, "ST. ANN'S RD; \"FLAT\": 3,B!-/&", "O'K. MR. X", text1, text6},
+      {"upper case alone", true, false, "ST. ANN'S RD; \"FLAT\": 3,B!-/&", "O'K. MR. X", text1,
+       text6},
       {"no punctuation alone", false, true, filtered1, filtered6, filtered1, filtered6},
       {"both on", true, true, std::string("ST\0 ANN\0S RD\0 \0FLAT\0\0 3\0B!-/&", 29),
        std::string("O\0K\0 MR\0 X", 10), filtered1, filtered6},
@@ -131,8 +137,8 @@ TEST_F(LabelPrinterTest, EachOptionAloneAndBothTogether) {
         p.PrintStandardLabels(1);
       }
       const std::string expected =
-          twoPart ? SetUpBytes + wire(c.printed1) + times(4, wire("")) + SpaceLine + wire(c.printed6) + times(4, wire("")) +
-                        SpaceLine
+          twoPart ? SetUpBytes + wire(c.printed1) + times(4, wire("")) + SpaceLine +
+                        wire(c.printed6) + times(4, wire("")) + SpaceLine
                   : SetUpBytes + wire(c.printed1) + times(4, wire("")) + Crlf;
       EXPECT_EQ(shown(fresh.text()), shown(expected));
       std::string kept1 = c.kept1, kept6 = c.kept6;
@@ -148,12 +154,14 @@ TEST_F(LabelPrinterTest, EachOptionAloneAndBothTogether) {
 // the neighbours of a to z, high bytes outside the table, 0 and 255).
 TEST_F(LabelPrinterTest, UpperCaseChangesTheTableBytesOnTheWayOutOnly) {
   const std::string lower = "abcdefghijklmnopqrstuvwxyz";
-  const std::string high = bytes({129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 145, 147, 148,
-                                  149, 150, 151, 152, 155, 160, 161, 162, 163, 164, 166, 167, 198, 228, 231, 236});
-  const std::string highUpper = bytes({154, 144, 182, 142, 183, 143, 128, 210, 211, 212, 216, 215, 222, 146, 226, 153,
-                                       227, 234, 235, 89, 157, 181, 214, 224, 233, 165, 65, 79, 199, 229, 232, 237});
-  const std::string unchanged =
-      bytes({0, 1, 9, 27, 64, 65, 90, 91, 96, 123, 126, 127, 128, 142, 144, 153, 154, 156, 165, 168, 199, 229, 255});
+  const std::string high =
+      bytes({129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 145, 147, 148,
+             149, 150, 151, 152, 155, 160, 161, 162, 163, 164, 166, 167, 198, 228, 231, 236});
+  const std::string highUpper =
+      bytes({154, 144, 182, 142, 183, 143, 128, 210, 211, 212, 216, 215, 222, 146, 226, 153,
+             227, 234, 235, 89,  157, 181, 214, 224, 233, 165, 65,  79,  199, 229, 232, 237});
+  const std::string unchanged = bytes({0,   1,   9,   27,  64,  65,  90,  91,  96,  123, 126, 127,
+                                       128, 142, 144, 153, 154, 156, 165, 168, 199, 229, 255});
   setLines({lower, high, unchanged, "Mixed Case 1", ""});
   setOptions(true, false);
   printStandard(2);
@@ -169,8 +177,8 @@ TEST_F(LabelPrinterTest, TheSixPunctuationCharactersBecomeZeroAndTheirNeighbours
   setLines({"\":;,.'", "!-/&?()`", "x.y,z"});
   setOptions(false, true);
   printStandard(1);
-  const std::string expected =
-      SetUpBytes + wire(std::string(6, '\0')) + wire("!-/&?()`") + wire(std::string("x\0y\0z", 5)) + wire("") + wire("") + Crlf;
+  const std::string expected = SetUpBytes + wire(std::string(6, '\0')) + wire("!-/&?()`") +
+                               wire(std::string("x\0y\0z", 5)) + wire("") + wire("") + Crlf;
   EXPECT_EQ(shown(sent()), shown(expected));
   EXPECT_EQ(buffer.line(1).substr(0, 7), std::string(6, '\0') + " ");
 }
@@ -182,25 +190,32 @@ struct SkipCase {
 
 TEST_F(LabelPrinterTest, TheBlankRunsAreSkipPlusOneLinesOfOneSpace) {
   const SkipCase cases[] = {
-      {3, 3, 4, 4},     {0, 0, 1, 1},    {99, 3, 100, 4}, {-1, 3, 0, 4},
-      {3, -1, 4, 0},    {-32768, 0, 0, 1}, {32767, 32767, 32768, 32768},
+      {3, 3, 4, 4},
+      {0, 0, 1, 1},
+      {99, 3, 100, 4},
+      {-1, 3, 0, 4},
+      {3, -1, 4, 0},
+      {-32768, 0, 0, 1},
+      {32767, 32767, 32768, 32768},
   };
-  setLines({FromTexts[0], FromTexts[1], FromTexts[2], FromTexts[3], FromTexts[4], ToTexts[0], ToTexts[1],
-            ToTexts[2], ToTexts[3], ToTexts[4]});
+  setLines({FromTexts[0], FromTexts[1], FromTexts[2], FromTexts[3], FromTexts[4], ToTexts[0],
+            ToTexts[1], ToTexts[2], ToTexts[3], ToTexts[4]});
   for (const auto& c : cases) {
-    SCOPED_TRACE("SkipBefore " + std::to_string(c.before) + ", SkipAfter " + std::to_string(c.after));
+    SCOPED_TRACE("SkipBefore " + std::to_string(c.before) + ", SkipAfter " +
+                 std::to_string(c.after));
     MemoryPrinterTarget fresh;
     PrinterStream freshStream{&fresh};
     LabelPrinter p{main, buffer, skips, freshStream, speaker, [this] { return readClock(); }};
     setSkips(c.before, c.after);
     p.PrintTwoPartLabels(2);
-    const std::string copy =
-        lines(FromTexts) + times(c.linesBefore, SpaceLine) + lines(ToTexts) + times(c.linesAfter, SpaceLine);
+    const std::string copy = lines(FromTexts) + times(c.linesBefore, SpaceLine) + lines(ToTexts) +
+                             times(c.linesAfter, SpaceLine);
     const std::string expected = SetUpBytes + copy + copy;
     EXPECT_EQ(fresh.text().size(), expected.size());
     EXPECT_TRUE(fresh.text() == expected);
     std::size_t lineEnds = 0;
-    for (std::size_t i = 0; i + 1 < copy.size(); ++i) lineEnds += copy[i] == '\r' && copy[i + 1] == '\n';
+    for (std::size_t i = 0; i + 1 < copy.size(); ++i)
+      lineEnds += copy[i] == '\r' && copy[i + 1] == '\n';
     EXPECT_EQ(lineEnds, 10 + c.linesBefore + c.linesAfter);
   }
 }
@@ -212,8 +227,8 @@ TEST_F(LabelPrinterTest, ASkipBoxThatIsNotANumberPassesTheTest) {
   main.TxtSkipBefore.setText("ab");
   main.TxtSkipAfter.setText(" ");
   printTwoPart(1);
-  EXPECT_EQ(shown(sent()), shown(SetUpBytes + wire("a") + times(4, wire("")) + times(2, SpaceLine) + times(5, wire("")) +
-                                 SpaceLine));
+  EXPECT_EQ(shown(sent()), shown(SetUpBytes + wire("a") + times(4, wire("")) + times(2, SpaceLine) +
+                                 times(5, wire("")) + SpaceLine));
   EXPECT_TRUE(log.entries.empty());
 }
 
@@ -221,7 +236,8 @@ TEST_F(LabelPrinterTest, ATwoPartPrintWithAnEmptySkipBoxIsRefused) {
   const std::pair<const char*, const char*> boxes[] = {{"", "3"}, {"3", ""}, {"", ""}};
   for (const auto& [before, after] : boxes) {
     SCOPED_TRACE(std::string("before \"") + before + "\", after \"" + after + "\"");
-    for (int n = 1; n <= 10; ++n) buffer.setLine(n, std::string(40, static_cast<char>('0' + n - 1)));
+    for (int n = 1; n <= 10; ++n)
+      buffer.setLine(n, std::string(40, static_cast<char>('0' + n - 1)));
     const LabelBuffer kept = buffer;
     setLines({"new text"});
     skips.SkipBefore = 3;
@@ -232,9 +248,9 @@ TEST_F(LabelPrinterTest, ATwoPartPrintWithAnEmptySkipBoxIsRefused) {
     backend.expectBox("ERROR", msgbox::Ok);
     printTwoPart(2);
 
-    EXPECT_EQ(log.entries, (std::vector<std::string>{
-                               "Tone 600 0.900000",
-                               "Box ERROR: You must specify the line to skip before and after, for the 2 part label!"}));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"Tone 600 0.900000",
+                                                     "Box ERROR: You must specify the line to skip "
+                                                     "before and after, for the 2 part label!"}));
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(target.writes(), 0);
     EXPECT_FALSE(target.jobOpen());
@@ -250,8 +266,11 @@ struct FaultCase {
 };
 
 const FaultCase faultCases[] = {
-    {27, "Your printer is out of labels!"},   {25, "Printer is off!"}, {68, "Printer is off!"},
-    {24, "Undefined Error, contact author!"}, {57, "Undefined Error, contact author!"},
+    {27, "Your printer is out of labels!"},
+    {25, "Printer is off!"},
+    {68, "Printer is off!"},
+    {24, "Undefined Error, contact author!"},
+    {57, "Undefined Error, contact author!"},
 };
 
 TEST_F(LabelPrinterTest, AFaultDuringCopyTwoOfFiveShowsOneBoxAndSendsNothingMore) {
@@ -269,7 +288,8 @@ TEST_F(LabelPrinterTest, AFaultDuringCopyTwoOfFiveShowsOneBoxAndSendsNothingMore
     backend.expectBox("ERROR", msgbox::Ok);
     p.PrintStandardLabels(5);
 
-    EXPECT_EQ(log.entries, (std::vector<std::string>{"Tone 200 1.000000", std::string("Box ERROR: ") + c.message}));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"Tone 200 1.000000",
+                                                     std::string("Box ERROR: ") + c.message}));
     EXPECT_EQ(shown(failing.text()), shown(full.substr(0, failAt)));
     EXPECT_EQ(failing.jobsAborted(), 1);
     EXPECT_EQ(failing.jobsEnded(), 0);
@@ -279,8 +299,8 @@ TEST_F(LabelPrinterTest, AFaultDuringCopyTwoOfFiveShowsOneBoxAndSendsNothingMore
 }
 
 TEST_F(LabelPrinterTest, OutOfPaperInALongTwoPartPrintStopsAtThatByteAndTheStreamStaysUsable) {
-  setLines({FromTexts[0], FromTexts[1], FromTexts[2], FromTexts[3], FromTexts[4], ToTexts[0], ToTexts[1],
-            ToTexts[2], ToTexts[3], ToTexts[4]});
+  setLines({FromTexts[0], FromTexts[1], FromTexts[2], FromTexts[3], FromTexts[4], ToTexts[0],
+            ToTexts[1], ToTexts[2], ToTexts[3], ToTexts[4]});
   setSkips(32767, 32767);
   const std::string copy =
       lines(FromTexts) + times(32768, SpaceLine) + lines(ToTexts) + times(32768, SpaceLine);
@@ -311,8 +331,9 @@ TEST_F(LabelPrinterTest, WithoutAPrinterPortThePrintReportsPrinterIsOff) {
   backend.expectBox("ERROR", msgbox::Ok);
   p.PrintStandardLabels(1);
   p.PrintTwoPartLabels(1);
-  EXPECT_EQ(log.entries, (std::vector<std::string>{"Tone 200 1.000000", "Box ERROR: Printer is off!",
-                                                   "Tone 200 1.000000", "Box ERROR: Printer is off!"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<std::string>{"Tone 200 1.000000", "Box ERROR: Printer is off!",
+                                      "Tone 200 1.000000", "Box ERROR: Printer is off!"}));
 }
 
 // The bytes must be those of sending each line as an item of its own, as the
@@ -324,8 +345,8 @@ struct ReferenceCase {
   int column;  // left on the printer line by an earlier command
 };
 
-std::string referenceStream(const std::string& before, const std::vector<std::string>& labelLines, bool twoPart,
-                            int copies, int skipBefore, int skipAfter) {
+std::string referenceStream(const std::string& before, const std::vector<std::string>& labelLines,
+                            bool twoPart, int copies, int skipBefore, int skipAfter) {
   MemoryPrinterTarget reference;
   PrinterStream s{&reference};
   s.print(before);

@@ -25,8 +25,8 @@ std::string screenText(const HeadlessBackend& backend) {
 }
 
 struct Step {
-  int atMs;      // the clock when at() is called
-  int copy;      // the copy being sent
+  int atMs;           // the clock when at() is called
+  int copy;           // the copy being sent
   const char* shown;  // the progress line afterwards, "" for none
 };
 
@@ -34,7 +34,8 @@ TEST(PrintProgressTest, ShowsAfterHalfASecondAndRepaintsAtMostTenTimesASecond) {
   HeadlessBackend backend;
   Desktop desktop{backend};
   std::chrono::steady_clock::time_point now{};
-  PrintProgress progress(desktop, [&] { return now; }, 3);
+  PrintProgress progress(
+      desktop, [&] { return now; }, 3);
   const Step steps[] = {
       {100, 1, ""},
       {499, 1, ""},
@@ -48,7 +49,8 @@ TEST(PrintProgressTest, ShowsAfterHalfASecondAndRepaintsAtMostTenTimesASecond) {
   for (const auto& s : steps) {
     now = std::chrono::steady_clock::time_point{} + milliseconds(s.atMs);
     progress.at(s.copy);
-    EXPECT_EQ(desktop.progress().value_or(""), s.shown) << "copy " << s.copy << " at " << s.atMs << " ms";
+    EXPECT_EQ(desktop.progress().value_or(""), s.shown)
+        << "copy " << s.copy << " at " << s.atMs << " ms";
   }
   EXPECT_NE(screenText(backend).find("Printing copy 3 of 3"), std::string::npos);
   progress.finish();
@@ -61,7 +63,8 @@ TEST(PrintProgressTest, LeavingTheScopeRemovesTheLine) {
   Desktop desktop{backend};
   std::chrono::steady_clock::time_point now{};
   {
-    PrintProgress progress(desktop, [&] { return now; }, 1);
+    PrintProgress progress(
+        desktop, [&] { return now; }, 1);
     now += milliseconds(700);
     progress.at(1);
     EXPECT_TRUE(desktop.progress());
@@ -78,7 +81,8 @@ class LabelPrintProgressTest : public LabelPrinterTest {
   };
   LabelPrintProgressTest() {
     onClock = [this](Time t) {
-      seen.push_back({t, desktop.progress(), screenText(backend).find("Printing copy") != std::string::npos});
+      seen.push_back(
+          {t, desktop.progress(), screenText(backend).find("Printing copy") != std::string::npos});
     };
     setLines({"Ann Smith", "", "", "", "", "Bob Jones"});
   }
@@ -106,7 +110,8 @@ TEST_F(LabelPrintProgressTest, ALongPrintCountsTheCopiesAndRemovesTheLineAtTheEn
   std::vector<std::pair<Time, std::string>> changes;
   for (const auto& s : seen) {
     const std::string text = s.progress.value_or("");
-    if (changes.empty() ? !text.empty() : text != changes.back().second) changes.emplace_back(s.at, text);
+    if (changes.empty() ? !text.empty() : text != changes.back().second)
+      changes.emplace_back(s.at, text);
     if (s.progress) {
       EXPECT_TRUE(s.onScreen) << *s.progress;
     }

@@ -13,10 +13,11 @@ TEST(UpperCaseTest, TheTableMapsAToZAndThirtyTwoHighBytesAndNothingElse) {
   std::map<int, int> changed;
   for (int b = 'a'; b <= 'z'; ++b) changed[b] = b - 32;
   const int high[][2] = {
-      {129, 154}, {130, 144}, {131, 182}, {132, 142}, {133, 183}, {134, 143}, {135, 128}, {136, 210},
-      {137, 211}, {138, 212}, {139, 216}, {140, 215}, {141, 222}, {145, 146}, {147, 226}, {148, 153},
-      {149, 227}, {150, 234}, {151, 235}, {152, 89},  {155, 157}, {160, 181}, {161, 214}, {162, 224},
-      {163, 233}, {164, 165}, {166, 65},  {167, 79},  {198, 199}, {228, 229}, {231, 232}, {236, 237},
+      {129, 154}, {130, 144}, {131, 182}, {132, 142}, {133, 183}, {134, 143}, {135, 128},
+      {136, 210}, {137, 211}, {138, 212}, {139, 216}, {140, 215}, {141, 222}, {145, 146},
+      {147, 226}, {148, 153}, {149, 227}, {150, 234}, {151, 235}, {152, 89},  {155, 157},
+      {160, 181}, {161, 214}, {162, 224}, {163, 233}, {164, 165}, {166, 65},  {167, 79},
+      {198, 199}, {228, 229}, {231, 232}, {236, 237},
   };
   for (const auto& [from, to] : high) changed[from] = to;
   ASSERT_EQ(changed.size(), 26u + 32u);
@@ -24,7 +25,8 @@ TEST(UpperCaseTest, TheTableMapsAToZAndThirtyTwoHighBytesAndNothingElse) {
     const auto it = changed.find(b);
     const int expected = it == changed.end() ? b : it->second;
     EXPECT_EQ(UpperCaseTable[static_cast<std::size_t>(b)], expected) << "byte " << b;
-    EXPECT_EQ(static_cast<unsigned char>(upperCase(static_cast<char>(b))), expected) << "byte " << b;
+    EXPECT_EQ(static_cast<unsigned char>(upperCase(static_cast<char>(b))), expected)
+        << "byte " << b;
   }
 }
 

@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"the first press stays counted across Cancel",
                  {"CmdExit", "BtnPrint", "CmdExit", "CmdExit"},
                  true},
-        ExitCase{"Cancel then two presses ends", {"BtnPrint", "CmdExit", "CmdExit", "CmdExit"},
-                 true}),
+        ExitCase{
+            "Cancel then two presses ends", {"BtnPrint", "CmdExit", "CmdExit", "CmdExit"}, true}),
     [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 TEST_F(ProgramTest, TheFirstPressOfExitChangesNothingOnTheScreen) {

@@ -23,7 +23,8 @@ TEST(LabelBufferTest, TheStoreRuleKeepsFortyBytesPaddedWithBlanks) {
       {"leading and trailing blanks stay", "  A  ", "  A  " + std::string(35, ' ')},
       {"exactly forty", std::string(40, 'x'), std::string(40, 'x')},
       {"fifty cut to forty", std::string(40, 'a') + "0123456789", std::string(40, 'a')},
-      {"NUL and high bytes are bytes", std::string("\0\xff", 2), std::string("\0\xff", 2) + std::string(38, ' ')},
+      {"NUL and high bytes are bytes", std::string("\0\xff", 2),
+       std::string("\0\xff", 2) + std::string(38, ' ')},
   };
   for (const auto& c : cases) {
     LabelBuffer buffer;
@@ -47,7 +48,8 @@ TEST(LabelBufferTest, ABufferStartsBlankAndClearsToZero) {
 TEST(LabelBufferTest, LinesAreNumberedOneToTen) {
   LabelBuffer buffer;
   for (int n = 1; n <= 10; ++n) storeLine(buffer, n, std::to_string(n));
-  for (int n = 1; n <= 10; ++n) EXPECT_EQ(buffer.line(n).substr(0, 2), (std::to_string(n) + " ").substr(0, 2));
+  for (int n = 1; n <= 10; ++n)
+    EXPECT_EQ(buffer.line(n).substr(0, 2), (std::to_string(n) + " ").substr(0, 2));
   EXPECT_THROW(buffer.line(0), std::out_of_range);
   EXPECT_THROW(buffer.line(11), std::out_of_range);
   EXPECT_THROW(storeLine(buffer, 11, "x"), std::out_of_range);

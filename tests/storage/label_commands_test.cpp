@@ -349,13 +349,13 @@ TEST_P(DeleteThatFails, ReportsAfterTheFailureToneAndKeepsTheName) {
   EXPECT_TRUE(std::filesystem::exists("sub/X.LBL"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, DeleteThatFails,
-    ::testing::Values(DeleteFailure{"*.LBL", DeleteHint}, DeleteFailure{"?.LBL", DeleteHint},
-                      DeleteFailure{"C.LBL", DeleteHint},
-                      DeleteFailure{"", "Error in deleting file"},
-                      DeleteFailure{"sub/X.LBL", "Error in deleting file"},
-                      DeleteFailure{"sub", "Error in deleting file"}));
+INSTANTIATE_TEST_SUITE_P(Names, DeleteThatFails,
+                         ::testing::Values(DeleteFailure{"*.LBL", DeleteHint},
+                                           DeleteFailure{"?.LBL", DeleteHint},
+                                           DeleteFailure{"C.LBL", DeleteHint},
+                                           DeleteFailure{"", "Error in deleting file"},
+                                           DeleteFailure{"sub/X.LBL", "Error in deleting file"},
+                                           DeleteFailure{"sub", "Error in deleting file"}));
 
 TEST_F(DeleteLabel, TakesTheNameLiterallyWithoutAddingTheExtension) {
   put("HOME", "plain");

@@ -70,8 +70,9 @@ TEST_F(LabelFileTest, FiftyCharactersAreStoredWrittenAndReadAsForty) {
 
 TEST_F(LabelFileTest, ARoundTripKeepsEveryByteAndTrailingBlanks) {
   LabelBuffer buffer;
-  const std::string texts[] = {"  Mr. A. Smith   ", "", "12 Main St.", std::string(40, '#'),
-                               "\xe9\x81\x9a", " ", "Apt. 7  ", "x", "Springfield", "  "};
+  const std::string texts[] = {"  Mr. A. Smith   ", "",  "12 Main St.", std::string(40, '#'),
+                               "\xe9\x81\x9a",      " ", "Apt. 7  ",    "x",
+                               "Springfield",       "  "};
   for (int n = 1; n <= 10; ++n) storeLine(buffer, n, texts[n - 1]);
   WriteLabelFile(buffer, "R.LBL");
   LabelBuffer back;
@@ -93,24 +94,28 @@ TEST_F(LabelFileTest, FilesReadByTheTextLineRules) {
   const ReadCase cases[] = {
       {"an empty file is ten blank lines", "", {}},
       {"three lines fill lines 1 to 3", "ONE\r\nTWO\r\nTHREE\r\n", {"ONE", "TWO", "THREE"}},
-      {"twelve lines fill ten, the rest is ignored", twelve,
+      {"twelve lines fill ten, the rest is ignored",
+       twelve,
        {"LINE 1", "LINE 2", "LINE 3", "LINE 4", "LINE 5", "LINE 6", "LINE 7", "LINE 8", "LINE 9",
         "LINE 10"}},
       {"LF-only lines are one line", "AB\nCD\nEF\n", {"AB\nCD\nEF\n"}},
-      {"LF-only lines keep the first 40 bytes", std::string(30, 'a') + "\n" + std::string(30, 'b') + "\n",
+      {"LF-only lines keep the first 40 bytes",
+       std::string(30, 'a') + "\n" + std::string(30, 'b') + "\n",
        {std::string(30, 'a') + "\n" + std::string(9, 'b')}},
       {"a last line without CR LF", "ONE\r\nTWO", {"ONE", "TWO"}},
       {"NUL bytes are dropped", "A\0B\0C\r\n\0\0\r\nD"s, {"ABC", "", "D"}},
       {"a CR after LFs belongs to the line", "A\n\rB\r\nC\r\n", {"A\n\rB", "C"}},
       {"a long line keeps 40 bytes and the next line follows",
-       std::string(100, 'L') + "\r\nNEXT\r\n", {std::string(40, 'L'), "NEXT"}},
+       std::string(100, 'L') + "\r\nNEXT\r\n",
+       {std::string(40, 'L'), "NEXT"}},
   };
   for (const auto& c : cases) {
     put("IN.LBL", c.bytes);
     LabelBuffer buffer;
     ReadLabelFile(buffer, "IN.LBL");
     std::vector<std::string> expected;
-    for (std::size_t n = 0; n < 10; ++n) expected.push_back(n < c.lines.size() ? pad(c.lines[n]) : Blank40);
+    for (std::size_t n = 0; n < 10; ++n)
+      expected.push_back(n < c.lines.size() ? pad(c.lines[n]) : Blank40);
     EXPECT_EQ(linesOf(buffer), expected) << c.what;
   }
 }
@@ -156,7 +161,8 @@ TEST_F(LabelFileTest, A200MegabyteLineIsReadWithFlatMemory) {
     ASSERT_NE(f, nullptr);
     std::string chunk(1 << 20, 'h');
     chunk[7] = '\n';  // LFs inside the line change nothing
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(std::fwrite(chunk.data(), 1, chunk.size(), f), chunk.size());
+    for (int i = 0; i < 200; ++i)
+      ASSERT_EQ(std::fwrite(chunk.data(), 1, chunk.size(), f), chunk.size());
     std::fputs("\r\nSECOND\r\n", f);
     std::fclose(f);
   }

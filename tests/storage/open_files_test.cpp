@@ -14,7 +14,8 @@ using Names = std::vector<std::string>;
 
 int openDescriptors() {
   int count = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
   return count;
 }
 

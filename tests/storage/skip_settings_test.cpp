@@ -1,3 +1,5 @@
+#include "storage/skip_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "storage/skip_settings.h"
 #include "tests/storage/storage_window_fixture.h"
 
 namespace varnello {
@@ -94,19 +95,19 @@ TEST_P(SkipSettingsUnreadable, FallsBackToTheDefaultsWithoutAWord) {
   EXPECT_TRUE(tones().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SkipSettingsUnreadable,
-    ::testing::Values(BadFile{"empty", ""}, BadFile{"one line", " 12 \r\n"},
-                      BadFile{"blanks only", "   \r\n  "},
-                      BadFile{"first above 32767", " 32768 \r\n 7 \r\n"},
-                      BadFile{"second below -32768", " 7 \r\n-32769 \r\n"},
-                      BadFile{"first not a number", "ab\r\n 7 \r\n"},
-                      BadFile{"second not a number", " 7 \r\n1.5 \r\n"}),
-    [](const auto& row) {
-      std::string name = row.param.what;
-      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, SkipSettingsUnreadable,
+                         ::testing::Values(BadFile{"empty", ""}, BadFile{"one line", " 12 \r\n"},
+                                           BadFile{"blanks only", "   \r\n  "},
+                                           BadFile{"first above 32767", " 32768 \r\n 7 \r\n"},
+                                           BadFile{"second below -32768", " 7 \r\n-32769 \r\n"},
+                                           BadFile{"first not a number", "ab\r\n 7 \r\n"},
+                                           BadFile{"second not a number", " 7 \r\n1.5 \r\n"}),
+                         [](const auto& row) {
+                           std::string name = row.param.what;
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 struct GoodFile {
   const char* bytes;
@@ -119,9 +120,12 @@ struct GoodFile {
 std::ostream& operator<<(std::ostream& out, const GoodFile& c) {
   out << '"';
   for (const char* p = c.bytes; *p; ++p) {
-    if (*p == '\r') out << "\\r";
-    else if (*p == '\n') out << "\\n";
-    else out << *p;
+    if (*p == '\r')
+      out << "\\r";
+    else if (*p == '\n')
+      out << "\\n";
+    else
+      out << *p;
   }
   return out << '"';
 }
@@ -138,15 +142,14 @@ TEST_P(SkipSettingsRead, TakesTheFirstTwoNumbersAndLeavesTheFileAlone) {
   EXPECT_TRUE(boxTexts().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SkipSettingsRead,
-                         ::testing::Values(GoodFile{" 12 \r\n 7 \r\n", 12, 7, "12", "7"},
-                                           GoodFile{"12,7", 12, 7, "12", "7"},
-                                           GoodFile{"  5  ,  6  ", 5, 6, "5", "6"},
-                                           GoodFile{"-4 \r\n 0 \r\n", -4, 0, "-4", "0"},
-                                           GoodFile{"-32768 \r\n 32767 \r\n", -32768, 32767,
-                                                    "-32768", "32767"},
-                                           GoodFile{" 1 \r\n 2 \r\n 99 \r\nxyz", 1, 2, "1", "2"},
-                                           GoodFile{"+8 9", 8, 9, "8", "9"}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, SkipSettingsRead,
+    ::testing::Values(GoodFile{" 12 \r\n 7 \r\n", 12, 7, "12", "7"},
+                      GoodFile{"12,7", 12, 7, "12", "7"}, GoodFile{"  5  ,  6  ", 5, 6, "5", "6"},
+                      GoodFile{"-4 \r\n 0 \r\n", -4, 0, "-4", "0"},
+                      GoodFile{"-32768 \r\n 32767 \r\n", -32768, 32767, "-32768", "32767"},
+                      GoodFile{" 1 \r\n 2 \r\n 99 \r\nxyz", 1, 2, "1", "2"},
+                      GoodFile{"+8 9", 8, 9, "8", "9"}));
 
 TEST_F(SkipSettingsTest, AreReadOnlyOncePerRun) {
   put("VRNO.INI", " 12 \r\n 7 \r\n");
@@ -219,12 +222,13 @@ TEST_P(SkipEntry, StoresTheRoundedNumberAndWritesBothValues) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, SkipEntry,
     ::testing::Values(EntryCase{SkipWhich::Before, "7", 7}, EntryCase{SkipWhich::Before, "12", 12},
-                      EntryCase{SkipWhich::Before, "-5", -5}, EntryCase{SkipWhich::Before, "-3", -3},
-                      EntryCase{SkipWhich::Before, " 5", 5}, EntryCase{SkipWhich::Before, "5x", 5},
-                      EntryCase{SkipWhich::Before, "ab", 0}, EntryCase{SkipWhich::Before, ".5", 0},
-                      EntryCase{SkipWhich::Before, ".6", 1}, EntryCase{SkipWhich::Before, "99", 99},
-                      EntryCase{SkipWhich::After, "2", 2}, EntryCase{SkipWhich::After, "-5", -5},
-                      EntryCase{SkipWhich::After, "ab", 0}, EntryCase{SkipWhich::After, "1.", 1}));
+                      EntryCase{SkipWhich::Before, "-5", -5},
+                      EntryCase{SkipWhich::Before, "-3", -3}, EntryCase{SkipWhich::Before, " 5", 5},
+                      EntryCase{SkipWhich::Before, "5x", 5}, EntryCase{SkipWhich::Before, "ab", 0},
+                      EntryCase{SkipWhich::Before, ".5", 0}, EntryCase{SkipWhich::Before, ".6", 1},
+                      EntryCase{SkipWhich::Before, "99", 99}, EntryCase{SkipWhich::After, "2", 2},
+                      EntryCase{SkipWhich::After, "-5", -5}, EntryCase{SkipWhich::After, "ab", 0},
+                      EntryCase{SkipWhich::After, "1.", 1}));
 
 TEST_F(SkipSettingsTest, MinusFiveIsWrittenAsMinusDigitBlankCrLf) {
   firstClickOfLoad();

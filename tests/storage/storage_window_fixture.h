@@ -68,7 +68,8 @@ class StorageWindowTest : public ScratchDirTest {
   }
   void TearDown() override {
     if (rig_) {
-      EXPECT_TRUE(rig_->backend.allBoxesShown()) << "a message box the test expected did not appear";
+      EXPECT_TRUE(rig_->backend.allBoxesShown())
+          << "a message box the test expected did not appear";
     }
     rig_.reset();
     ScratchDirTest::TearDown();
@@ -122,7 +123,9 @@ class StorageWindowTest : public ScratchDirTest {
     }
   }
 
-  static std::string pad40(const std::string& text) { return text + std::string(40 - text.size(), ' '); }
+  static std::string pad40(const std::string& text) {
+    return text + std::string(40 - text.size(), ' ');
+  }
   // The bytes of a label file whose first lines are `lines`, the others blank.
   static std::string labelFile(const std::vector<std::string>& lines) {
     std::string bytes;

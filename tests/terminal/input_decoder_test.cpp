@@ -9,15 +9,9 @@
 namespace varnello {
 namespace {
 
-KeyEvent key(Key k, bool alt = false) {
-  return KeyEvent{k, 0, alt};
-}
-KeyEvent ch(char32_t c, bool alt = false) {
-  return KeyEvent{Key::Char, c, alt};
-}
-MouseEvent mouse(MouseAction action, int row, int col) {
-  return MouseEvent{action, row, col};
-}
+KeyEvent key(Key k, bool alt = false) { return KeyEvent{k, 0, alt}; }
+KeyEvent ch(char32_t c, bool alt = false) { return KeyEvent{Key::Char, c, alt}; }
+MouseEvent mouse(MouseAction action, int row, int col) { return MouseEvent{action, row, col}; }
 
 std::string describe(const InputEvent& ev) {
   if (auto* k = std::get_if<KeyEvent>(&ev)) {

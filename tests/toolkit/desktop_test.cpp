@@ -36,39 +36,89 @@ TEST(Keyboard, KeysActOnTheFocusedControl) {
   };
   const std::vector<Case> cases = {
       {"Space presses a command button", "CmdGo", [](auto& b) { b.type(" "); }, {"CmdGo"}, "CmdGo"},
-      {"Enter presses a command button", "CmdGo", [](auto& b) { b.key(Key::Enter); }, {"CmdGo"}, "CmdGo"},
-      {"Space toggles a check box", "ChkUp", [](auto& b) { b.type("  "); }, {"ChkUp", "ChkUp"}, "ChkUp"},
-      {"Enter on a check box does nothing", "ChkUp", [](auto& b) { b.key(Key::Enter); }, {}, "ChkUp"},
-      {"Space on the selected option does nothing", "OptA", [](auto& b) { b.type(" "); }, {}, "OptA"},
-      {"Space chooses a focused unselected option", "OptB", [](auto& b) { b.type(" "); }, {"OptB"}, "OptB"},
+      {"Enter presses a command button",
+       "CmdGo",
+       [](auto& b) { b.key(Key::Enter); },
+       {"CmdGo"},
+       "CmdGo"},
+      {"Space toggles a check box",
+       "ChkUp",
+       [](auto& b) { b.type("  "); },
+       {"ChkUp", "ChkUp"},
+       "ChkUp"},
+      {"Enter on a check box does nothing",
+       "ChkUp",
+       [](auto& b) { b.key(Key::Enter); },
+       {},
+       "ChkUp"},
+      {"Space on the selected option does nothing",
+       "OptA",
+       [](auto& b) { b.type(" "); },
+       {},
+       "OptA"},
+      {"Space chooses a focused unselected option",
+       "OptB",
+       [](auto& b) { b.type(" "); },
+       {"OptB"},
+       "OptB"},
       {"Down chooses the next option", "OptA", [](auto& b) { b.key(Key::Down); }, {"OptB"}, "OptB"},
-      {"Right chooses the next option", "OptA", [](auto& b) { b.key(Key::Right); }, {"OptB"}, "OptB"},
+      {"Right chooses the next option",
+       "OptA",
+       [](auto& b) { b.key(Key::Right); },
+       {"OptB"},
+       "OptB"},
       {"Up wraps to the last option", "OptA", [](auto& b) { b.key(Key::Up); }, {"OptC"}, "OptC"},
-      {"Left wraps to the last option", "OptA", [](auto& b) { b.key(Key::Left); }, {"OptC"}, "OptC"},
-      {"Down walks the group and wraps", "OptA",
+      {"Left wraps to the last option",
+       "OptA",
+       [](auto& b) { b.key(Key::Left); },
+       {"OptC"},
+       "OptC"},
+      {"Down walks the group and wraps",
+       "OptA",
        [](auto& b) {
          b.key(Key::Down);
          b.key(Key::Down);
          b.key(Key::Down);
        },
-       {"OptB", "OptC", "OptA"}, "OptA"},
-      {"arrows stay in the picture box's group", "OptX", [](auto& b) { b.key(Key::Down); }, {"OptY"}, "OptY"},
+       {"OptB", "OptC", "OptA"},
+       "OptA"},
+      {"arrows stay in the picture box's group",
+       "OptX",
+       [](auto& b) { b.key(Key::Down); },
+       {"OptY"},
+       "OptY"},
       {"Tab walks the tab order", "TxtName", [](auto& b) { b.key(Key::Tab); }, {}, "OptA"},
       {"Shift+Tab wraps backwards", "TxtName", [](auto& b) { b.key(Key::BackTab); }, {}, "File1"},
-      {"Alt+letter presses a button without taking the focus", "TxtName", [](auto& b) { b.alt('g'); },
-       {"CmdGo"}, "TxtName"},
-      {"Alt+letter chooses an option and focuses it", "TxtName", [](auto& b) { b.alt('C'); }, {"OptC"}, "OptC"},
-      {"Alt+letter toggles a check box and focuses it", "TxtName", [](auto& b) { b.alt('u'); }, {"ChkUp"},
+      {"Alt+letter presses a button without taking the focus",
+       "TxtName",
+       [](auto& b) { b.alt('g'); },
+       {"CmdGo"},
+       "TxtName"},
+      {"Alt+letter chooses an option and focuses it",
+       "TxtName",
+       [](auto& b) { b.alt('C'); },
+       {"OptC"},
+       "OptC"},
+      {"Alt+letter toggles a check box and focuses it",
+       "TxtName",
+       [](auto& b) { b.alt('u'); },
+       {"ChkUp"},
        "ChkUp"},
       {"Alt+letter of a label does nothing", "CmdGo", [](auto& b) { b.alt('t'); }, {}, "CmdGo"},
-      {"Alt+letter that no caption marks does nothing", "CmdGo", [](auto& b) { b.alt('z'); }, {}, "CmdGo"},
-      {"keys that mean nothing are ignored", "CmdGo",
+      {"Alt+letter that no caption marks does nothing",
+       "CmdGo",
+       [](auto& b) { b.alt('z'); },
+       {},
+       "CmdGo"},
+      {"keys that mean nothing are ignored",
+       "CmdGo",
        [](auto& b) {
          b.key(Key::Escape);
          b.key(Key::Down);
          b.type("x");
        },
-       {}, "CmdGo"},
+       {},
+       "CmdGo"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,10 +169,18 @@ TEST(TextBoxKeys, TypingInsertsCp850BytesAfterKeyPress) {
   };
   const std::vector<Case> cases = {
       {"plain letters", "Hi", "Hiabc", {'H', 'i'}, 0},
-      {"an accented letter becomes its code page 850 byte", "\xC3\xA9", "\x82" "abc", {0x82}, 0},
+      {"an accented letter becomes its code page 850 byte",
+       "\xC3\xA9",
+       "\x82"
+       "abc",
+       {0x82},
+       0},
       {"a character code page 850 lacks rings the bell", "\xE4\xB8\xAD", "abc", {}, 1},
       {"Enter raises KeyPress 13 and inserts nothing", "\r", "abc", {13}, 0},
-      {"the glyph of a control code is refused, not taken as its key", "\xE2\x99\xAA", "abc", {},
+      {"the glyph of a control code is refused, not taken as its key",
+       "\xE2\x99\xAA",
+       "abc",
+       {},
        1},
   };
   for (const auto& c : cases) {
@@ -195,12 +253,21 @@ TEST(Mouse, ALeftClickActsOnUsableControls) {
       {"a command button is pressed", "CmdQuit", [](TestWindow&) {}, {"CmdQuit"}, "CmdQuit"},
       {"a text box takes the focus", "TxtFramed", [](TestWindow&) {}, {}, "TxtFramed"},
       {"a label does nothing", "LblTitle", [](TestWindow&) {}, {}, "TxtName"},
-      {"a disabled button does nothing", "CmdQuit",
-       [](TestWindow& w) { w.button("CmdQuit").setEnabled(false); }, {}, "TxtName"},
-      {"an option in a disabled frame does nothing", "OptB",
-       [](TestWindow& w) { w.control("FrameOpts").setEnabled(false); }, {}, "TxtName"},
-      {"an option in a disabled picture box does nothing", "OptY",
-       [](TestWindow& w) { w.control("PicBox").setEnabled(false); }, {}, "TxtName"},
+      {"a disabled button does nothing",
+       "CmdQuit",
+       [](TestWindow& w) { w.button("CmdQuit").setEnabled(false); },
+       {},
+       "TxtName"},
+      {"an option in a disabled frame does nothing",
+       "OptB",
+       [](TestWindow& w) { w.control("FrameOpts").setEnabled(false); },
+       {},
+       "TxtName"},
+      {"an option in a disabled picture box does nothing",
+       "OptY",
+       [](TestWindow& w) { w.control("PicBox").setEnabled(false); },
+       {},
+       "TxtName"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,14 +284,14 @@ TEST(Mouse, AClickInATextBoxPutsTheCursorThere) {
   TextBox& box = w.text("TxtFramed");
   box.setText("hello world, a long text");
   Rect area = textArea(box);
-  w.run([&](auto& b) {
-    b.clickCell(area.top, area.left + 4);
-  });
+  w.run([&](auto& b) { b.clickCell(area.top, area.left + 4); });
   EXPECT_EQ(box.cursor(), 4);
   w.run([&](auto& b) { b.clickCell(area.top, area.left); });
   EXPECT_EQ(box.cursor(), 0);
   w.text("TxtName").setText("ab");
-  w.run([&](auto& b) { b.clickCell(textArea(w.text("TxtName")).top, textArea(w.text("TxtName")).left + 7); });
+  w.run([&](auto& b) {
+    b.clickCell(textArea(w.text("TxtName")).top, textArea(w.text("TxtName")).left + 7);
+  });
   EXPECT_EQ(w.text("TxtName").cursor(), 2) << "past the text, the cursor goes to its end";
 }
 
@@ -257,13 +324,33 @@ TEST_F(FileListEvents, ArrowKeysMoveTheHighlightAndRaiseClick) {
   };
   const std::vector<Case> cases = {
       {[](auto& b) { b.key(Key::Down); }, 0, 1, "Down with nothing highlighted takes the first"},
-      {[](auto& b) { b.key(Key::Down); b.key(Key::Down); }, 1, 2, "Down moves on"},
-      {[](auto& b) { b.key(Key::Down); b.key(Key::Up); }, 0, 1, "Up at the first entry stays there"},
+      {[](auto& b) {
+         b.key(Key::Down);
+         b.key(Key::Down);
+       },
+       1, 2, "Down moves on"},
+      {[](auto& b) {
+         b.key(Key::Down);
+         b.key(Key::Up);
+       },
+       0, 1, "Up at the first entry stays there"},
       {[](auto& b) { b.key(Key::End); }, 9, 1, "End"},
-      {[](auto& b) { b.key(Key::End); b.key(Key::Down); }, 9, 1, "Down at the last stays there"},
-      {[](auto& b) { b.key(Key::End); b.key(Key::Home); }, 0, 2, "Home"},
+      {[](auto& b) {
+         b.key(Key::End);
+         b.key(Key::Down);
+       },
+       9, 1, "Down at the last stays there"},
+      {[](auto& b) {
+         b.key(Key::End);
+         b.key(Key::Home);
+       },
+       0, 2, "Home"},
       {[](auto& b) { b.key(Key::PageDown); }, 4, 1, "PageDown moves by the four rows"},
-      {[](auto& b) { b.key(Key::End); b.key(Key::PageUp); }, 5, 2, "PageUp"},
+      {[](auto& b) {
+         b.key(Key::End);
+         b.key(Key::PageUp);
+       },
+       5, 2, "PageUp"},
       {[](auto& b) { b.type(" x"); }, -1, 0, "other keys do nothing"},
   };
   for (const auto& c : cases) {
@@ -402,10 +489,32 @@ TEST(MessageBoxes, KeysAndClicksPressTheButtons) {
       {"Alt+Y presses Yes", 259, [](auto& b) { b.alt('y'); }, 6},
       {"N presses No", 259, [](auto& b) { b.type("n"); }, 7},
       {"Esc gives Cancel", 259, [](auto& b) { b.key(Key::Escape); }, 2},
-      {"Tab then Enter presses Cancel", 259, [](auto& b) { b.key(Key::Tab); b.key(Key::Enter); }, 2},
-      {"Left then Enter presses Yes", 259, [](auto& b) { b.key(Key::Left); b.key(Key::Enter); }, 6},
-      {"Right twice wraps to Yes", 259, [](auto& b) { b.key(Key::Right); b.key(Key::Right); b.key(Key::Enter); }, 6},
-      {"other keys are ignored", 259, [](auto& b) { b.type("q"); b.key(Key::Down); b.key(Key::Enter); }, 7},
+      {"Tab then Enter presses Cancel", 259,
+       [](auto& b) {
+         b.key(Key::Tab);
+         b.key(Key::Enter);
+       },
+       2},
+      {"Left then Enter presses Yes", 259,
+       [](auto& b) {
+         b.key(Key::Left);
+         b.key(Key::Enter);
+       },
+       6},
+      {"Right twice wraps to Yes", 259,
+       [](auto& b) {
+         b.key(Key::Right);
+         b.key(Key::Right);
+         b.key(Key::Enter);
+       },
+       6},
+      {"other keys are ignored", 259,
+       [](auto& b) {
+         b.type("q");
+         b.key(Key::Down);
+         b.key(Key::Enter);
+       },
+       7},
       {"a click on Yes", 259,
        [&](auto& b) { b.clickCell(yesNoLayout.buttons[0].top, yesNoLayout.buttons[0].left); }, 6},
       {"a click on Cancel", 259,
@@ -423,7 +532,8 @@ TEST(MessageBoxes, KeysAndClicksPressTheButtons) {
       {"Enter presses OK", 0, [](auto& b) { b.key(Key::Enter); }, 1},
       {"Esc in an OK box gives OK", 0, [](auto& b) { b.key(Key::Escape); }, 1},
       {"Alt+O presses OK", 0, [](auto& b) { b.alt('o'); }, 1},
-      {"a click on OK", 0, [&](auto& b) { b.clickCell(okLayout.buttons[0].top, okLayout.buttons[0].left); }, 1},
+      {"a click on OK", 0,
+       [&](auto& b) { b.clickCell(okLayout.buttons[0].top, okLayout.buttons[0].left); }, 1},
       {"the end of the program cancels", 259, [](auto& b) { b.quit(); }, 2},
   };
   for (const auto& c : cases) {
@@ -440,7 +550,8 @@ TEST(MessageBoxes, KeysAndClicksPressTheButtons) {
 TEST(MessageBoxes, AScriptedAnswerReturnsAtOnceAndIsRecorded) {
   Shown w;
   w.backend.expectBox("LOOK OUT!!!", msgbox::Yes);
-  EXPECT_EQ(w.desktop.messageBox("Overwrite?", msgbox::YesNoCancelDefaultNo, "LOOK OUT!!!"), msgbox::Yes);
+  EXPECT_EQ(w.desktop.messageBox("Overwrite?", msgbox::YesNoCancelDefaultNo, "LOOK OUT!!!"),
+            msgbox::Yes);
   ASSERT_EQ(w.backend.boxesShown().size(), 1u);
   EXPECT_EQ(w.backend.boxesShown()[0].text, "Overwrite?");
   EXPECT_EQ(w.backend.boxesShown()[0].style, msgbox::YesNoCancelDefaultNo);

@@ -38,7 +38,8 @@ class FileListTest : public ::testing::Test {
 };
 
 TEST_F(FileListTest, ListsMatchingRegularFilesCaseBlindAndSorted) {
-  for (const char* name : {"b.lbl", "A.LBL", "c.Lbl", "a.lbl", "notes.txt", "x.lbl.bak", ".hidden.lbl", "aa.lblx"}) {
+  for (const char* name :
+       {"b.lbl", "A.LBL", "c.Lbl", "a.lbl", "notes.txt", "x.lbl.bak", ".hidden.lbl", "aa.lblx"}) {
     file(name);
   }
   fs::create_directory(dir_ / "dir.lbl");

@@ -21,10 +21,18 @@ struct ClickCase {
 
 TEST(ClickRules, CodeAndUserActionsRaiseClickAsTheRulesSay) {
   const std::vector<ClickCase> cases = {
-      {"setting an unselected option True", [](TestWindow& w) { w.option("OptB").setValue(true); }, {"OptB"}},
-      {"setting the selected option True", [](TestWindow& w) { w.option("OptA").setValue(true); }, {}},
-      {"setting the selected option False", [](TestWindow& w) { w.option("OptA").setValue(false); }, {}},
-      {"setting an unselected option False", [](TestWindow& w) { w.option("OptB").setValue(false); }, {}},
+      {"setting an unselected option True",
+       [](TestWindow& w) { w.option("OptB").setValue(true); },
+       {"OptB"}},
+      {"setting the selected option True",
+       [](TestWindow& w) { w.option("OptA").setValue(true); },
+       {}},
+      {"setting the selected option False",
+       [](TestWindow& w) { w.option("OptA").setValue(false); },
+       {}},
+      {"setting an unselected option False",
+       [](TestWindow& w) { w.option("OptB").setValue(false); },
+       {}},
       {"setting a disabled option True",
        [](TestWindow& w) {
          w.option("OptB").setEnabled(false);
@@ -37,7 +45,9 @@ TEST(ClickRules, CodeAndUserActionsRaiseClickAsTheRulesSay) {
          w.option("OptC").setValue(true);
        },
        {"OptC"}},
-      {"setting a check box to a new value", [](TestWindow& w) { w.check("ChkUp").setValue(1); }, {"ChkUp"}},
+      {"setting a check box to a new value",
+       [](TestWindow& w) { w.check("ChkUp").setValue(1); },
+       {"ChkUp"}},
       {"setting a check box to its value", [](TestWindow& w) { w.check("ChkUp").setValue(0); }, {}},
       {"setting a ticked check box to 0",
        [](TestWindow& w) {
@@ -51,8 +61,12 @@ TEST(ClickRules, CodeAndUserActionsRaiseClickAsTheRulesSay) {
          w.check("ChkUp").setValue(1);
        },
        {"ChkUp"}},
-      {"the user choosing the selected option", [](TestWindow& w) { w.option("OptA").choose(); }, {}},
-      {"the user choosing another option", [](TestWindow& w) { w.option("OptC").choose(); }, {"OptC"}},
+      {"the user choosing the selected option",
+       [](TestWindow& w) { w.option("OptA").choose(); },
+       {}},
+      {"the user choosing another option",
+       [](TestWindow& w) { w.option("OptC").choose(); },
+       {"OptC"}},
       {"the user choosing a disabled option",
        [](TestWindow& w) {
          w.option("OptB").setEnabled(false);
@@ -65,7 +79,9 @@ TEST(ClickRules, CodeAndUserActionsRaiseClickAsTheRulesSay) {
          w.option("OptB").choose();
        },
        {}},
-      {"the user toggling a check box", [](TestWindow& w) { w.check("ChkUp").toggle(); }, {"ChkUp"}},
+      {"the user toggling a check box",
+       [](TestWindow& w) { w.check("ChkUp").toggle(); },
+       {"ChkUp"}},
       {"the user toggling a hidden check box",
        [](TestWindow& w) {
          w.check("ChkUp").setVisible(false);
@@ -79,7 +95,9 @@ TEST(ClickRules, CodeAndUserActionsRaiseClickAsTheRulesSay) {
          w.button("CmdGo").press();
        },
        {}},
-      {"the user choosing a file list entry of an empty list", [](TestWindow& w) { w.list().choose(0); }, {}},
+      {"the user choosing a file list entry of an empty list",
+       [](TestWindow& w) { w.list().choose(0); },
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,7 +124,9 @@ TEST(ClickRules, TheClickOfASetValueRunsInsideTheSettingStatement) {
 TEST(ClickRules, AClickHandlerSeesTheGroupAlreadyUpdated) {
   TestWindow w;
   bool aClearedBeforeClick = false;
-  w.option("OptB").onClick = [&] { aClearedBeforeClick = !w.option("OptA").value() && w.option("OptB").value(); };
+  w.option("OptB").onClick = [&] {
+    aClearedBeforeClick = !w.option("OptA").value() && w.option("OptB").value();
+  };
   w.option("OptB").setValue(true);
   EXPECT_TRUE(aClearedBeforeClick);
 }
@@ -138,10 +158,14 @@ TEST(Usable, ADisabledOrHiddenContainerMakesItsContentsUnusable) {
   };
   const std::vector<Case> cases = {
       {"nothing changed", [](TestWindow&) {}, true, true},
-      {"frame disabled", [](TestWindow& w) { w.control("FrameOpts").setEnabled(false); }, false, true},
-      {"frame hidden", [](TestWindow& w) { w.control("FrameOpts").setVisible(false); }, false, true},
-      {"picture box disabled", [](TestWindow& w) { w.control("PicBox").setEnabled(false); }, true, false},
-      {"option itself disabled", [](TestWindow& w) { w.option("OptA").setEnabled(false); }, false, true},
+      {"frame disabled", [](TestWindow& w) { w.control("FrameOpts").setEnabled(false); }, false,
+       true},
+      {"frame hidden", [](TestWindow& w) { w.control("FrameOpts").setVisible(false); }, false,
+       true},
+      {"picture box disabled", [](TestWindow& w) { w.control("PicBox").setEnabled(false); }, true,
+       false},
+      {"option itself disabled", [](TestWindow& w) { w.option("OptA").setEnabled(false); }, false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,9 +199,11 @@ TEST(TabOrder, SkipsWhatCannotTakeTheFocus) {
     std::function<void(TestWindow&)> act;
     Names stops;
   };
-  const Names all = {"TxtName", "OptA", "OptX", "Opt1", "ChkUp", "CmdGo", "CmdQuit", "TxtFramed", "File1"};
+  const Names all = {"TxtName", "OptA",    "OptX",      "Opt1", "ChkUp",
+                     "CmdGo",   "CmdQuit", "TxtFramed", "File1"};
   const std::vector<Case> cases = {
-      {"labels, frames, picture boxes and unselected options are left out", [](TestWindow&) {}, all},
+      {"labels, frames, picture boxes and unselected options are left out", [](TestWindow&) {},
+       all},
       {"a disabled button is left out",
        [](TestWindow& w) { w.button("CmdGo").setEnabled(false); },
        {"TxtName", "OptA", "OptX", "Opt1", "ChkUp", "CmdQuit", "TxtFramed", "File1"}},
@@ -250,7 +276,8 @@ TEST(Focus, SetFocusFailsWithError5OnWhatCannotTakeIt) {
       {"a picture box", "PicBox", [](TestWindow&) {}},
       {"a disabled button", "CmdGo", [](TestWindow& w) { w.button("CmdGo").setEnabled(false); }},
       {"a hidden text box", "TxtName", [](TestWindow& w) { w.text("TxtName").setVisible(false); }},
-      {"an option in a disabled frame", "OptA", [](TestWindow& w) { w.control("FrameOpts").setEnabled(false); }},
+      {"an option in a disabled frame", "OptA",
+       [](TestWindow& w) { w.control("FrameOpts").setEnabled(false); }},
       {"a text box on a hidden window", "TxtName", [](TestWindow& w) { w.form.setVisible(false); }},
   };
   for (const auto& c : cases) {
@@ -282,11 +309,15 @@ TEST(Focus, MovesWhenTheFocusedControlBecomesUnusable) {
     std::function<void(TestWindow&)> act;
   };
   const std::vector<Case> cases = {
-      {"the button is disabled", "CmdGo", [](TestWindow& w) { w.button("CmdGo").setEnabled(false); }},
+      {"the button is disabled", "CmdGo",
+       [](TestWindow& w) { w.button("CmdGo").setEnabled(false); }},
       {"the button is hidden", "CmdGo", [](TestWindow& w) { w.button("CmdGo").setVisible(false); }},
-      {"the option's frame is disabled", "OptA", [](TestWindow& w) { w.control("FrameOpts").setEnabled(false); }},
-      {"the option's picture box is hidden", "OptX", [](TestWindow& w) { w.control("PicBox").setVisible(false); }},
-      {"the first stop itself is disabled", "TxtName", [](TestWindow& w) { w.text("TxtName").setEnabled(false); }},
+      {"the option's frame is disabled", "OptA",
+       [](TestWindow& w) { w.control("FrameOpts").setEnabled(false); }},
+      {"the option's picture box is hidden", "OptX",
+       [](TestWindow& w) { w.control("PicBox").setVisible(false); }},
+      {"the first stop itself is disabled", "TxtName",
+       [](TestWindow& w) { w.text("TxtName").setEnabled(false); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,3 +1,5 @@
+#include "toolkit/forms/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "tests/toolkit/test_window.h"
-#include "toolkit/forms/geometry.h"
 
 namespace varnello {
 namespace {
@@ -21,12 +22,8 @@ TEST(ScreenRect, ContainersAddTheirInnerOrigin) {
   // The window's border adds one cell; the frame and the picture box with a
   // border one more.
   const std::vector<Case> cases = {
-      {"TxtName", {2, 1, 1, 10}},
-      {"FrameOpts", {4, 1, 5, 20}},
-      {"OptA", {5, 2, 1, 10}},
-      {"OptC", {7, 2, 1, 10}},
-      {"PicBox", {4, 31, 4, 20}},
-      {"OptY", {6, 32, 1, 10}},
+      {"TxtName", {2, 1, 1, 10}},   {"FrameOpts", {4, 1, 5, 20}}, {"OptA", {5, 2, 1, 10}},
+      {"OptC", {7, 2, 1, 10}},      {"PicBox", {4, 31, 4, 20}},   {"OptY", {6, 32, 1, 10}},
       {"CmdQuit", {14, 21, 3, 10}},
   };
   TestWindow w;
@@ -53,7 +50,8 @@ TEST(ScreenRect, AWindowWithoutBorderStartsAtItsCorner) {
 
 TEST(TextAndListAreas, BordersTakeACell) {
   TestWindow w;
-  EXPECT_EQ(textArea(w.text("TxtName")), (Rect{2, 1, 1, 10})) << "one row high: no room for a border";
+  EXPECT_EQ(textArea(w.text("TxtName")), (Rect{2, 1, 1, 10}))
+      << "one row high: no room for a border";
   EXPECT_EQ(textArea(w.text("TxtFramed")), (Rect{3, 42, 1, 10}));
   EXPECT_EQ(listArea(w.list()), (Rect{19, 2, 4, 18}));
 }
@@ -175,13 +173,19 @@ TEST(WordWrap, TheHelpTextsNeedTheRowsTheirLabelsAllow) {
     std::size_t rows;
   };
   const std::vector<Case> cases = {
-      {"If you have any experience using the Windows environment then using Varnello will be a snap!", 68, 2},
+      {"If you have any experience using the Windows environment then using Varnello will be a "
+       "snap!",
+       68, 2},
       {"You can use your mouse or the Tab key to cycle through the options on the screen.", 68, 2},
-      {"To Load or Delete a label highlight the label name in the box marked Labels *.LBL, then click on the "
-       "Load Label or Delete bullseye, then Click the LOAD or DELETE button on the bottom of the screen.",
+      {"To Load or Delete a label highlight the label name in the box marked Labels *.LBL, then "
+       "click on the "
+       "Load Label or Delete bullseye, then Click the LOAD or DELETE button on the bottom of the "
+       "screen.",
        65, 4},
-      {"To print standard mailing labels click the Standard Label Bullseye, or for 2 Part labels click the 2 "
-       "Part Bullseye and you will see the second label window become active. The skipping between labels "
+      {"To print standard mailing labels click the Standard Label Bullseye, or for 2 Part labels "
+       "click the 2 "
+       "Part Bullseye and you will see the second label window become active. The skipping between "
+       "labels "
        "can be adjusted by clicking the Skip Before or skip after buttons.",
        69, 4},
   };
@@ -189,7 +193,8 @@ TEST(WordWrap, TheHelpTextsNeedTheRowsTheirLabelsAllow) {
     SCOPED_TRACE(c.text);
     Lines lines = wordWrap(c.text, c.width);
     EXPECT_EQ(lines.size(), c.rows);
-    for (const auto& line : lines) EXPECT_LE(line.size(), static_cast<std::size_t>(c.width)) << line;
+    for (const auto& line : lines)
+      EXPECT_LE(line.size(), static_cast<std::size_t>(c.width)) << line;
   }
 }
 
@@ -203,7 +208,8 @@ TEST(MessageBoxLayout, IsCentredWithButtonsOnTheLastInnerRow) {
       {"Error 5", msgbox::OkOnly, "ERROR"},
       {"A file by that name exists. Overwrite it?", msgbox::YesNoCancelDefaultNo, "LOOK OUT!!!"},
       {std::string(300, 'x'), msgbox::OkOnly, "OOPS!"},
-      {"Enter a Filename!, under the Box Marked: Label Name and some more words to make it wrap around",
+      {"Enter a Filename!, under the Box Marked: Label Name and some more words to make it wrap "
+       "around",
        msgbox::YesNoCancelDefaultNo, "ERROR"},
       {"", msgbox::OkOnly, "A title that is rather long for such a small box of text"},
   };

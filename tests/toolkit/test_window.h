@@ -65,7 +65,9 @@ struct TestWindow {
   TextBox& text(const char* name) { return form.get<TextBox>(name); }
   FileListBox& list() { return form.get<FileListBox>("File1"); }
   Control& control(const char* name) { return *form.find(name); }
-  std::string focusedName() const { return form.focused() != nullptr ? form.focused()->name() : "(none)"; }
+  std::string focusedName() const {
+    return form.focused() != nullptr ? form.focused()->name() : "(none)";
+  }
 };
 
 }  // namespace varnello::testing

@@ -15,14 +15,30 @@ using testing::TestWindow;
 void edit(TextBox& box, const std::string& keys) {
   for (char k : keys) {
     switch (k) {
-      case '<': box.moveLeft(); break;
-      case '>': box.moveRight(); break;
-      case '^': box.moveHome(); break;
-      case '$': box.moveEnd(); break;
-      case '#': box.backspace(); break;
-      case '~': box.deleteForward(); break;
-      case '!': box.toggleOverwrite(); break;
-      default: box.typeByte(static_cast<std::uint8_t>(k)); break;
+      case '<':
+        box.moveLeft();
+        break;
+      case '>':
+        box.moveRight();
+        break;
+      case '^':
+        box.moveHome();
+        break;
+      case '$':
+        box.moveEnd();
+        break;
+      case '#':
+        box.backspace();
+        break;
+      case '~':
+        box.deleteForward();
+        break;
+      case '!':
+        box.toggleOverwrite();
+        break;
+      default:
+        box.typeByte(static_cast<std::uint8_t>(k));
+        break;
     }
   }
 }

@@ -51,7 +51,8 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
 void HeadlessBackend::key(Key k, bool alt) { queue_.push_back(KeyEvent{k, 0, alt}); }
 
 void HeadlessBackend::alt(char letter) {
-  queue_.push_back(KeyEvent{Key::Char, static_cast<char32_t>(static_cast<unsigned char>(letter)), true});
+  queue_.push_back(
+      KeyEvent{Key::Char, static_cast<char32_t>(static_cast<unsigned char>(letter)), true});
 }
 
 void HeadlessBackend::type(std::string_view utf8) {
@@ -60,11 +61,21 @@ void HeadlessBackend::type(std::string_view utf8) {
     char32_t ch = decodeUtf8(utf8, i);
     switch (ch) {
       case U'\r':
-      case U'\n': queue_.push_back(KeyEvent{Key::Enter, 0, false}); break;
-      case U'\t': queue_.push_back(KeyEvent{Key::Tab, 0, false}); break;
-      case U'\b': queue_.push_back(KeyEvent{Key::Backspace, 0, false}); break;
-      case U'\x1b': queue_.push_back(KeyEvent{Key::Escape, 0, false}); break;
-      default: queue_.push_back(KeyEvent{Key::Char, ch, false}); break;
+      case U'\n':
+        queue_.push_back(KeyEvent{Key::Enter, 0, false});
+        break;
+      case U'\t':
+        queue_.push_back(KeyEvent{Key::Tab, 0, false});
+        break;
+      case U'\b':
+        queue_.push_back(KeyEvent{Key::Backspace, 0, false});
+        break;
+      case U'\x1b':
+        queue_.push_back(KeyEvent{Key::Escape, 0, false});
+        break;
+      default:
+        queue_.push_back(KeyEvent{Key::Char, ch, false});
+        break;
     }
   }
 }

@@ -52,7 +52,8 @@ CommandLine parseCommandLine(std::span<const char* const> args) {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return {};
-  return parseCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  return parseCommandLine(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
 }
 
 std::string usageText() {
@@ -64,7 +65,8 @@ std::string usageText() {
          "  --printer TARGET  where the printer bytes go:\n"
          "      PATH                  a printer device (/dev/usb/lp0) or a file, appended to\n"
          "      socket://HOST[:PORT]  a raw network printer (port 9100 when none is given)\n"
-         "      '|COMMAND'            each print piped into COMMAND, e.g. '|lp -d dotmatrix -o raw'\n"
+         "      '|COMMAND'            each print piped into COMMAND, e.g. '|lp -d dotmatrix -o "
+         "raw'\n"
          "    Without it: /dev/usb/lp0, else /dev/lp0, else no printer.\n"
          "  --help            show this text and exit\n"
          "  --version         show the version and exit\n";

@@ -23,7 +23,8 @@ namespace {
 
 // The exit status, once the process has ended within `limit`. `waiting`, when
 // given, is called about every PrinterTarget::WaitTick.
-std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& waiting = {}) {
+std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds limit,
+                           const std::function<void()>& waiting = {}) {
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + limit;
   auto nextTick = start + PrinterTarget::WaitTick;

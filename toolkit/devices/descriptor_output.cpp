@@ -12,7 +12,8 @@
 
 namespace varnello {
 
-int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket, const std::function<void()>& waiting) {
+int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket,
+                  const std::function<void()>& waiting) {
   using Clock = std::chrono::steady_clock;
   auto lastProgress = Clock::now();
   while (!bytes.empty()) {
@@ -28,7 +29,9 @@ int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket, cons
     const auto left = NoProgressTimeout - (Clock::now() - lastProgress);
     if (left <= Clock::duration::zero()) return ETIMEDOUT;
     pollfd p{fd, POLLOUT, 0};
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::min<Clock::duration>(left, PrinterTarget::WaitTick)).count();
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(
+                        std::min<Clock::duration>(left, PrinterTarget::WaitTick))
+                        .count();
     if (::poll(&p, 1, static_cast<int>(ms)) < 0 && errno != EINTR) return errno;
     if (waiting) waiting();
   }

@@ -15,7 +15,8 @@ inline constexpr std::chrono::seconds NoProgressTimeout{30};
 // out for NoProgressTimeout. Sockets are written with MSG_NOSIGNAL. While it
 // waits, `waiting` is called about every PrinterTarget::WaitTick and after
 // every signal; what it throws ends the write.
-int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket, const std::function<void()>& waiting);
+int writeAllBytes(int fd, std::span<const std::uint8_t> bytes, bool socket,
+                  const std::function<void()>& waiting);
 
 // A reader that went away must come back as EPIPE, not end the program.
 void ignoreBrokenPipes();

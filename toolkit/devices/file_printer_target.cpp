@@ -14,9 +14,9 @@ namespace {
 
 int openErrorNumber(int error) {
   switch (error) {
-    case ENOENT:   // a missing directory on the way
+    case ENOENT:  // a missing directory on the way
     case ENOTDIR:
-    case ENXIO:    // a FIFO nobody reads
+    case ENXIO:  // a FIFO nobody reads
     case ENODEV:
       return err::DeviceUnavailable;
     default:
@@ -37,7 +37,9 @@ int writeErrorNumber(int error) {
 
 }  // namespace
 
-FilePrinterTarget::FilePrinterTarget(std::string path) : path_(std::move(path)) { ignoreBrokenPipes(); }
+FilePrinterTarget::FilePrinterTarget(std::string path) : path_(std::move(path)) {
+  ignoreBrokenPipes();
+}
 
 FilePrinterTarget::~FilePrinterTarget() { abortJob(); }
 
@@ -45,7 +47,8 @@ void FilePrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) {
     // Non-blocking, so that a FIFO without a reader fails at once (ENXIO)
     // instead of holding the program up.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                 0666);
     if (fd_ < 0) throw Error(openErrorNumber(errno));
   }
   if (const int error = writeAllBytes(fd_, bytes, false, waitHook())) fail(writeErrorNumber(error));

@@ -75,7 +75,8 @@ void LpPrinterTarget::write(std::span<const std::uint8_t> bytes) {
     if (n < 0 && n != -EAGAIN && n != -EWOULDBLOCK) fail(writeErrorNumber(static_cast<int>(-n)));
     const auto waited = port_->now() - lastProgress;
     if (waited >= NoProgressTimeout) fail(err::DeviceTimeout);
-    port_->wait(std::min(StallCheck, std::chrono::ceil<std::chrono::milliseconds>(NoProgressTimeout - waited)));
+    port_->wait(std::min(StallCheck,
+                         std::chrono::ceil<std::chrono::milliseconds>(NoProgressTimeout - waited)));
     waiting();
   }
 }

@@ -8,7 +8,8 @@ void MemoryPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   ++writes_;
   jobOpen_ = true;
   if (fault_) {
-    const std::size_t room = fault_->afterBytes > bytes_.size() ? fault_->afterBytes - bytes_.size() : 0;
+    const std::size_t room =
+        fault_->afterBytes > bytes_.size() ? fault_->afterBytes - bytes_.size() : 0;
     if (bytes.size() > room) {
       bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(room));
       throw Error(fault_->number);
@@ -29,6 +30,8 @@ void MemoryPrinterTarget::abortJob() noexcept {
   ++jobsAborted_;
 }
 
-void MemoryPrinterTarget::failAfter(std::size_t afterBytes, int number) { fault_ = Fault{afterBytes, number}; }
+void MemoryPrinterTarget::failAfter(std::size_t afterBytes, int number) {
+  fault_ = Fault{afterBytes, number};
+}
 
 }  // namespace varnello

@@ -40,7 +40,8 @@ std::size_t columnsTaken(const std::uint8_t* bytes, std::size_t count) {
   constexpr std::uint64_t Ones = 0x0101010101010101u;
   std::size_t taken = 0;
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) taken += static_cast<std::size_t>(((marks(bytes + i) >> 7) * Ones) >> 56);
+  for (; i + 8 <= count; i += 8)
+    taken += static_cast<std::size_t>(((marks(bytes + i) >> 7) * Ones) >> 56);
   for (; i < count; ++i) taken += takesAColumn(bytes[i]) ? 1 : 0;
   return taken;
 }
@@ -167,7 +168,8 @@ bool PrinterStream::goesOutUnchanged(std::string_view text) const {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t count = text.size();
   if (count == 0) return true;
-  if (column_ > 0 && columnsTaken(bytes, count) > static_cast<std::size_t>(Width - column_)) return false;
+  if (column_ > 0 && columnsTaken(bytes, count) > static_cast<std::size_t>(Width - column_))
+    return false;
   if (afterCr_ && bytes[0] == Lf) return false;
   int column = column_;
   for (std::size_t i = 0; i < count; ++i) {

@@ -49,7 +49,8 @@ ParsedPrinterTarget parseSocket(std::string_view text) {
     }
   }
   if (host.empty()) return refused(text, "no host, expected socket://HOST[:PORT]");
-  if (host.find_first_of("/ ") != std::string_view::npos) return refused(text, "expected socket://HOST[:PORT]");
+  if (host.find_first_of("/ ") != std::string_view::npos)
+    return refused(text, "expected socket://HOST[:PORT]");
   PrinterTargetSpec spec;
   spec.kind = PrinterTargetSpec::Kind::Socket;
   spec.host = std::string(host);

@@ -22,7 +22,8 @@ struct AddressListDeleter {
 
 // A connected non-blocking socket to one address, or -1.
 int connectTo(const addrinfo& address, std::chrono::milliseconds timeout) {
-  const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
+  const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                          address.ai_protocol);
   if (fd < 0) return -1;
   if (::connect(fd, address.ai_addr, address.ai_addrlen) == 0) return fd;
   if (errno == EINPROGRESS) {
@@ -33,7 +34,8 @@ int connectTo(const addrinfo& address, std::chrono::milliseconds timeout) {
     } while (ready < 0 && errno == EINTR);
     int error = 0;
     socklen_t length = sizeof error;
-    if (ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) return fd;
+    if (ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+      return fd;
   }
   ::close(fd);
   return -1;
@@ -58,7 +60,8 @@ int writeErrorNumber(int error) {
 
 }  // namespace
 
-SocketPrinterTarget::SocketPrinterTarget(std::string host, std::uint16_t port, std::chrono::milliseconds connectTimeout)
+SocketPrinterTarget::SocketPrinterTarget(std::string host, std::uint16_t port,
+                                         std::chrono::milliseconds connectTimeout)
     : host_(std::move(host)), port_(port), connectTimeout_(connectTimeout) {}
 
 SocketPrinterTarget::~SocketPrinterTarget() { abortJob(); }
@@ -92,9 +95,12 @@ void SocketPrinterTarget::endJob() {
   char discard[4096];
   for (;;) {
     const auto left = NoProgressTimeout - (Clock::now() - lastProgress);
-    if (left <= Clock::duration::zero()) break;  // a printer that keeps the line open has had it all
+    if (left <= Clock::duration::zero())
+      break;  // a printer that keeps the line open has had it all
     pollfd p{fd_, POLLIN, 0};
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::min<Clock::duration>(left, WaitTick)).count();
+    const auto ms =
+        std::chrono::ceil<std::chrono::milliseconds>(std::min<Clock::duration>(left, WaitTick))
+            .count();
     if (::poll(&p, 1, static_cast<int>(ms)) <= 0) {
       waiting();
       continue;

@@ -64,8 +64,7 @@ int FileErrorNumber(int errnoValue) {
 }
 
 void CheckFileName(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos ||
-      name.find('\0') != std::string::npos) {
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
     throw Error(err::BadFileName);
   }
 }

@@ -72,7 +72,8 @@ void Control::moveFocusIfLost() {
 char accessKeyOf(const std::string& caption) {
   Caption parsed = parseCaption(caption);
   if (parsed.accessOffset < 0) return 0;
-  auto byte = static_cast<unsigned char>(parsed.text[static_cast<std::size_t>(parsed.accessOffset)]);
+  auto byte =
+      static_cast<unsigned char>(parsed.text[static_cast<std::size_t>(parsed.accessOffset)]);
   if (byte >= 0x80) return 0;
   return static_cast<char>(std::toupper(byte));
 }

@@ -66,13 +66,26 @@ void keyInTextBox(Desktop& desktop, TextBox& box, const KeyEvent& key) {
       applyKeyCode(box, code);
       return;
     }
-    case Key::Delete: box.deleteForward(); return;
-    case Key::Left: box.moveLeft(); return;
-    case Key::Right: box.moveRight(); return;
-    case Key::Home: box.moveHome(); return;
-    case Key::End: box.moveEnd(); return;
-    case Key::Insert: box.toggleOverwrite(); return;
-    default: return;
+    case Key::Delete:
+      box.deleteForward();
+      return;
+    case Key::Left:
+      box.moveLeft();
+      return;
+    case Key::Right:
+      box.moveRight();
+      return;
+    case Key::Home:
+      box.moveHome();
+      return;
+    case Key::End:
+      box.moveEnd();
+      return;
+    case Key::Insert:
+      box.toggleOverwrite();
+      return;
+    default:
+      return;
   }
 }
 
@@ -82,13 +95,26 @@ void keyInFileList(FileListBox& list, const KeyEvent& key) {
   int current = list.selectedIndex();
   int target = current;
   switch (key.key) {
-    case Key::Up: target = current < 0 ? 0 : current - 1; break;
-    case Key::Down: target = current + 1; break;
-    case Key::PageUp: target = current < 0 ? 0 : current - list.visibleRows(); break;
-    case Key::PageDown: target = std::max(current, 0) + list.visibleRows(); break;
-    case Key::Home: target = 0; break;
-    case Key::End: target = last; break;
-    default: return;
+    case Key::Up:
+      target = current < 0 ? 0 : current - 1;
+      break;
+    case Key::Down:
+      target = current + 1;
+      break;
+    case Key::PageUp:
+      target = current < 0 ? 0 : current - list.visibleRows();
+      break;
+    case Key::PageDown:
+      target = std::max(current, 0) + list.visibleRows();
+      break;
+    case Key::Home:
+      target = 0;
+      break;
+    case Key::End:
+      target = last;
+      break;
+    default:
+      return;
   }
   target = std::clamp(target, 0, last);
   if (target != current) list.choose(target);
@@ -198,8 +224,12 @@ void Desktop::handleBoxInput(const InputEvent& event) {
   };
   if (const auto* key = std::get_if<KeyEvent>(&event)) {
     switch (key->key) {
-      case Key::Enter: press(box.focusedButton); return;
-      case Key::Escape: box.result = box.cancelResult(); return;
+      case Key::Enter:
+        press(box.focusedButton);
+        return;
+      case Key::Escape:
+        box.result = box.cancelResult();
+        return;
       case Key::Tab:
       case Key::Right:
         box.focusedButton = (box.focusedButton + 1) % count;
@@ -230,7 +260,8 @@ void Desktop::handleBoxInput(const InputEvent& event) {
         }
         return;
       }
-      default: return;
+      default:
+        return;
     }
   }
   if (const auto* mouse = std::get_if<MouseEvent>(&event)) {
@@ -306,13 +337,20 @@ void Desktop::handle(const InputEvent& event) {
     if (!control->usable()) return;
     focusIfPossible(*form, *control);
     switch (control->kind()) {
-      case ControlKind::OptionButton: static_cast<OptionButton*>(control)->choose(); break;
-      case ControlKind::CheckBox: static_cast<CheckBox*>(control)->toggle(); break;
-      case ControlKind::CommandButton: static_cast<CommandButton*>(control)->press(); break;
+      case ControlKind::OptionButton:
+        static_cast<OptionButton*>(control)->choose();
+        break;
+      case ControlKind::CheckBox:
+        static_cast<CheckBox*>(control)->toggle();
+        break;
+      case ControlKind::CommandButton:
+        static_cast<CommandButton*>(control)->press();
+        break;
       case ControlKind::TextBox: {
         auto* box = static_cast<TextBox*>(control);
         Rect area = textArea(*box);
-        if (area.contains(mouse->row, mouse->col)) box->setCursor(box->scroll() + mouse->col - area.left);
+        if (area.contains(mouse->row, mouse->col))
+          box->setCursor(box->scroll() + mouse->col - area.left);
         break;
       }
       case ControlKind::FileListBox: {
@@ -323,7 +361,8 @@ void Desktop::handle(const InputEvent& event) {
         if (index < static_cast<int>(list->entries().size())) list->choose(index);
         break;
       }
-      default: break;
+      default:
+        break;
     }
     return;
   }
@@ -360,8 +399,12 @@ void Desktop::handle(const InputEvent& event) {
 
   bool space = key.key == Key::Char && key.ch == U' ';
   switch (focused->kind()) {
-    case ControlKind::TextBox: keyInTextBox(*this, *static_cast<TextBox*>(focused), key); return;
-    case ControlKind::FileListBox: keyInFileList(*static_cast<FileListBox*>(focused), key); return;
+    case ControlKind::TextBox:
+      keyInTextBox(*this, *static_cast<TextBox*>(focused), key);
+      return;
+    case ControlKind::FileListBox:
+      keyInFileList(*static_cast<FileListBox*>(focused), key);
+      return;
     case ControlKind::CommandButton:
       if (space || key.key == Key::Enter) static_cast<CommandButton*>(focused)->press();
       return;
@@ -383,7 +426,8 @@ void Desktop::handle(const InputEvent& event) {
       }
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 

@@ -55,7 +55,8 @@ bool caseBlindLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> listMatchingFiles(const std::string& directory, const std::string& pattern) {
+std::vector<std::string> listMatchingFiles(const std::string& directory,
+                                           const std::string& pattern) {
   std::vector<std::string> names;
   if (pattern.find_first_not_of(' ') == std::string::npos) return names;
   std::error_code ec;

@@ -19,7 +19,8 @@ void Form::setCaption(std::string caption) {
 void Form::setVisible(bool visible) {
   if (visible) {
     Form* modal = desktop_.modalForm();
-    if (modal != nullptr && modal != this && modal->visible()) throw Error(err::CantShowNonModalForm);
+    if (modal != nullptr && modal != this && modal->visible())
+      throw Error(err::CantShowNonModalForm);
     if (visible_) return;
     visible_ = true;
     desktop_.formShown(*this);
@@ -47,10 +48,12 @@ void Form::setFocus(Control& control) {
 std::vector<Control*> Form::tabStops() const {
   std::vector<Control*> stops;
   for (const auto& control : controls_) {
-    if (control->focusable() && control->canTakeFocus() && control->tabStop()) stops.push_back(control.get());
+    if (control->focusable() && control->canTakeFocus() && control->tabStop())
+      stops.push_back(control.get());
   }
-  std::stable_sort(stops.begin(), stops.end(),
-                   [](const Control* a, const Control* b) { return a->tabIndex() < b->tabIndex(); });
+  std::stable_sort(stops.begin(), stops.end(), [](const Control* a, const Control* b) {
+    return a->tabIndex() < b->tabIndex();
+  });
   return stops;
 }
 
@@ -67,8 +70,8 @@ void Form::focusNext(bool backwards) {
     // The focus sits off the tab order (an option that is not the selected
     // one): go on from its place in the order, leaving its group.
     auto sameGroup = [this](const Control* c) {
-      return focused_->kind() == ControlKind::OptionButton && c->kind() == ControlKind::OptionButton &&
-             c->container() == focused_->container();
+      return focused_->kind() == ControlKind::OptionButton &&
+             c->kind() == ControlKind::OptionButton && c->container() == focused_->container();
     };
     int index = focused_->tabIndex();
     if (backwards) {

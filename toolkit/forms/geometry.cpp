@@ -34,14 +34,16 @@ Rect innerRect(const Control& container) {
 }
 
 Rect screenRect(const Control& control) {
-  Rect origin = control.container() != nullptr ? innerRect(*control.container()) : innerRect(control.form());
+  Rect origin =
+      control.container() != nullptr ? innerRect(*control.container()) : innerRect(control.form());
   const Rect& r = control.rect();
   return Rect{origin.top + r.top, origin.left + r.left, r.height, r.width};
 }
 
 Rect textArea(const TextBox& box) {
   Rect outer = screenRect(box);
-  if (box.borderStyle() == 1 && outer.height >= 3) return Rect{outer.top + 1, outer.left + 1, 1, outer.width - 2};
+  if (box.borderStyle() == 1 && outer.height >= 3)
+    return Rect{outer.top + 1, outer.left + 1, 1, outer.width - 2};
   return Rect{outer.top, outer.left, 1, outer.width};
 }
 
@@ -52,7 +54,8 @@ Control* controlAt(const Form& form, int row, int col) {
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     Control& control = **it;
     // Only where it is drawn: inside the window's border and every container's.
-    bool hit = control.visible() && screenRect(control).contains(row, col) && innerRect(form).contains(row, col);
+    bool hit = control.visible() && screenRect(control).contains(row, col) &&
+               innerRect(form).contains(row, col);
     for (const Control* c = control.container(); c != nullptr && hit; c = c->container()) {
       hit = c->visible() && innerRect(*c).contains(row, col);
     }
@@ -66,7 +69,8 @@ Caption parseCaption(const std::string& caption) {
   for (std::size_t i = 0; i < caption.size(); ++i) {
     if (caption[i] == '&' && i + 1 < caption.size()) {
       ++i;
-      if (caption[i] != '&' && out.accessOffset < 0) out.accessOffset = static_cast<int>(out.text.size());
+      if (caption[i] != '&' && out.accessOffset < 0)
+        out.accessOffset = static_cast<int>(out.text.size());
     }
     out.text += caption[i];
   }
@@ -80,7 +84,8 @@ std::vector<std::string> wordWrap(const std::string& text, int width) {
   std::size_t start = 0;
   while (true) {
     std::size_t breakAt = text.find('\n', start);
-    std::string paragraph = text.substr(start, breakAt == std::string::npos ? std::string::npos : breakAt - start);
+    std::string paragraph =
+        text.substr(start, breakAt == std::string::npos ? std::string::npos : breakAt - start);
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
     // A paragraph that fits keeps every blank it has.
     std::size_t pos = 0;
@@ -126,7 +131,8 @@ MessageBoxLayout layoutMessageBox(const MessageBox& box) {
   if (layout.lines.empty()) layout.lines.emplace_back();
 
   int textWidth = 0;
-  for (const auto& line : layout.lines) textWidth = std::max(textWidth, static_cast<int>(line.size()));
+  for (const auto& line : layout.lines)
+    textWidth = std::max(textWidth, static_cast<int>(line.size()));
   int buttonsWidth = 0;
   for (const auto& button : box.buttons) buttonsWidth += buttonWidth(button);
   if (!box.buttons.empty()) buttonsWidth += ButtonGap * static_cast<int>(box.buttons.size() - 1);
@@ -136,7 +142,8 @@ MessageBoxLayout layoutMessageBox(const MessageBox& box) {
   inner = std::min(inner, ScreenCols - 2);
   // Border, blank row, text, blank row, buttons, border.
   int maxLines = ScreenRows - 6;
-  if (static_cast<int>(layout.lines.size()) > maxLines) layout.lines.resize(static_cast<std::size_t>(maxLines));
+  if (static_cast<int>(layout.lines.size()) > maxLines)
+    layout.lines.resize(static_cast<std::size_t>(maxLines));
   int height = static_cast<int>(layout.lines.size()) + 5;
   int width = inner + 2;
 

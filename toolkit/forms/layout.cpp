@@ -63,12 +63,13 @@ Control& create(Form& form, const ControlSpec& spec, Control* container) {
 
 void buildControls(Form& form, std::span<const ControlSpec> table) {
   for (const ControlSpec& spec : table) {
-    if (form.find(spec.name) != nullptr) throw std::logic_error(std::string("control twice: ") + spec.name);
+    if (form.find(spec.name) != nullptr)
+      throw std::logic_error(std::string("control twice: ") + spec.name);
     Control* container = nullptr;
     if (spec.container != nullptr && spec.container[0] != '\0') {
       container = form.find(spec.container);
-      if (container == nullptr ||
-          (container->kind() != ControlKind::Frame && container->kind() != ControlKind::PictureBox)) {
+      if (container == nullptr || (container->kind() != ControlKind::Frame &&
+                                   container->kind() != ControlKind::PictureBox)) {
         throw std::logic_error(std::string("no container ") + spec.container + " for " + spec.name);
       }
     }
@@ -82,7 +83,8 @@ void buildControls(Form& form, std::span<const ControlSpec> table) {
     if (auto* option = dynamic_cast<OptionButton*>(&control)) option->setValue(spec.value != 0);
     if (auto* check = dynamic_cast<CheckBox*>(&control)) check->setValue(spec.value);
     // Listing the directory reads no file; the list is current when the window is made.
-    if (auto* list = dynamic_cast<FileListBox*>(&control)) list->setPattern(spec.caption != nullptr ? spec.caption : "");
+    if (auto* list = dynamic_cast<FileListBox*>(&control))
+      list->setPattern(spec.caption != nullptr ? spec.caption : "");
   }
 }
 

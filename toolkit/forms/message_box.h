@@ -7,7 +7,7 @@ namespace varnello {
 
 // The two button sets of the program's message boxes and their results.
 namespace msgbox {
-inline constexpr int OkOnly = 0;                 // "OK"
+inline constexpr int OkOnly = 0;                  // "OK"
 inline constexpr int YesNoCancelDefaultNo = 259;  // "&Yes", "&No" (default), "Cancel"
 inline constexpr int Ok = 1;
 inline constexpr int Cancel = 2;

@@ -34,7 +34,8 @@ void OptionButton::choose() {
 std::vector<OptionButton*> OptionButton::group() const {
   std::vector<OptionButton*> members;
   for (const auto& control : form().controls()) {
-    if (control->kind() != ControlKind::OptionButton || control->container() != container()) continue;
+    if (control->kind() != ControlKind::OptionButton || control->container() != container())
+      continue;
     members.push_back(static_cast<OptionButton*>(control.get()));
   }
   return members;

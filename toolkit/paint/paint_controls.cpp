@@ -23,9 +23,7 @@ constexpr std::uint8_t kArrowDown = 0x1F;
 constexpr std::uint8_t kTrack = 0xB0;
 constexpr std::uint8_t kThumb = 0xDB;
 
-int width(const std::string& s) {
-  return static_cast<int>(s.size());
-}
+int width(const std::string& s) { return static_cast<int>(s.size()); }
 
 // The control's own colours, dimmed when it cannot be used.
 Pen penOf(const Control& control, const ControlState& state) {
@@ -155,9 +153,7 @@ void paintContainer(Canvas& canvas, const Control& control, const std::string& c
 
 }  // namespace
 
-Color dimmed(Color bg) {
-  return bg == Color::DarkGrey ? Color::Black : Color::DarkGrey;
-}
+Color dimmed(Color bg) { return bg == Color::DarkGrey ? Color::Black : Color::DarkGrey; }
 
 void paintButton(Canvas& canvas, const Rect& r, const std::string& captionText, Pen pen,
                  const ControlState& state) {

@@ -7,9 +7,7 @@ namespace varnello {
 
 namespace {
 
-KeyEvent keyOf(Key key, bool alt = false) {
-  return KeyEvent{key, 0, alt};
-}
+KeyEvent keyOf(Key key, bool alt = false) { return KeyEvent{key, 0, alt}; }
 
 // The numbers of a CSI parameter string ("1;3" -> {1, 3}); an empty field is
 // 0, a field that is not a number makes the whole string unusable.

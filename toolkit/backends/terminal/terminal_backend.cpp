@@ -288,8 +288,6 @@ bool TerminalBackend::endRequested() {
   return endSignal_.has_value();
 }
 
-std::unique_ptr<Backend> makeTerminalBackend() {
-  return std::make_unique<TerminalBackend>();
-}
+std::unique_ptr<Backend> makeTerminalBackend() { return std::make_unique<TerminalBackend>(); }
 
 }  // namespace varnello

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "toolkit/devices/printer_target_spec.h"
+#include "toolkit/devices/printer_address.h"
 
 namespace varnello {
 namespace {
@@ -85,17 +85,15 @@ TEST(CommandLine, VersionAndUsage) {
 
 struct SpecCase {
   const char* text;
-  PrinterTargetSpec spec;
+  PrinterAddress address;
 };
 
-PrinterTargetSpec path(std::string p) {
-  return {PrinterTargetSpec::Kind::Path, std::move(p), {}, 0, {}};
+PrinterAddress path(std::string p) { return {PrinterAddress::Kind::Path, std::move(p), {}, 0, {}}; }
+PrinterAddress socket(std::string h, std::uint16_t port) {
+  return {PrinterAddress::Kind::Socket, {}, std::move(h), port, {}};
 }
-PrinterTargetSpec socket(std::string h, std::uint16_t port) {
-  return {PrinterTargetSpec::Kind::Socket, {}, std::move(h), port, {}};
-}
-PrinterTargetSpec command(std::string c) {
-  return {PrinterTargetSpec::Kind::Command, {}, {}, 0, std::move(c)};
+PrinterAddress command(std::string c) {
+  return {PrinterAddress::Kind::Command, {}, {}, 0, std::move(c)};
 }
 
 const SpecCase specCases[] = {
@@ -109,16 +107,16 @@ const SpecCase specCases[] = {
     {"|lp -d dotmatrix -o raw", command("lp -d dotmatrix -o raw")},
 };
 
-class PrinterTargetSpecs : public testing::TestWithParam<SpecCase> {};
+class PrinterAddresss : public testing::TestWithParam<SpecCase> {};
 
-TEST_P(PrinterTargetSpecs, ParseIntoTheirParts) {
+TEST_P(PrinterAddresss, ParseIntoTheirParts) {
   const SpecCase& c = GetParam();
   const ParsedPrinterTarget parsed = parsePrinterTarget(c.text);
-  ASSERT_TRUE(parsed.spec) << c.text << ": " << parsed.error;
-  EXPECT_TRUE(*parsed.spec == c.spec) << c.text;
+  ASSERT_TRUE(parsed.address) << c.text << ": " << parsed.error;
+  EXPECT_TRUE(*parsed.address == c.address) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PrinterTargetSpecs, testing::ValuesIn(specCases));
+INSTANTIATE_TEST_SUITE_P(Table, PrinterAddresss, testing::ValuesIn(specCases));
 
 }  // namespace
 }  // namespace varnello

@@ -9,7 +9,7 @@
 
 namespace varnello::e2e {
 
-const ControlSpec& LayoutCells::spec(std::string_view name) const {
+const ControlSpec& LayoutCells::layoutRow(std::string_view name) const {
   for (const auto& row : layout_) {
     if (name == row.name) return row;
   }
@@ -17,11 +17,11 @@ const ControlSpec& LayoutCells::spec(std::string_view name) const {
 }
 
 Rect LayoutCells::rect(std::string_view name) const {
-  const ControlSpec& s = spec(name);
+  const ControlSpec& s = layoutRow(name);
   int top = window_.top + 1;
   int left = window_.left + 1;
   if (*s.container != '\0') {
-    const ControlSpec& box = spec(s.container);
+    const ControlSpec& box = layoutRow(s.container);
     Rect outer = rect(box.name);
     bool border = box.kind == ControlKind::Frame || box.borderStyle != 0;
     top = outer.top + (border ? 1 : 0);
@@ -37,7 +37,7 @@ CellPos LayoutCells::at(std::string_view name) const {
 
 CellPos LayoutCells::clickCell(std::string_view name) const {
   Rect r = rect(name);
-  switch (spec(name).kind) {
+  switch (layoutRow(name).kind) {
     case ControlKind::CommandButton:
       return CellPos{r.top + r.height / 2, r.left + r.width / 2};
     case ControlKind::OptionButton:

@@ -18,7 +18,7 @@ class LayoutCells {
   LayoutCells(Rect window, std::span<const ControlSpec> layout)
       : window_(window), layout_(layout) {}
 
-  const ControlSpec& spec(std::string_view name) const;
+  const ControlSpec& layoutRow(std::string_view name) const;
   Rect rect(std::string_view name) const;
   // The first cell of the control.
   CellPos at(std::string_view name) const;

@@ -41,28 +41,28 @@ std::string trimRight(std::string s) {
 }
 
 // Checks one row of the layout table against what the screen shows there.
-void expectDrawn(const Screen& screen, const LayoutCells& cells, const ControlSpec& spec) {
-  SCOPED_TRACE(std::string("control ") + spec.name);
-  Rect r = cells.rect(spec.name);
-  std::string caption = withoutAmpersand(spec.caption);
-  switch (spec.kind) {
+void expectDrawn(const Screen& screen, const LayoutCells& cells, const ControlSpec& layoutRow) {
+  SCOPED_TRACE(std::string("control ") + layoutRow.name);
+  Rect r = cells.rect(layoutRow.name);
+  std::string caption = withoutAmpersand(layoutRow.caption);
+  switch (layoutRow.kind) {
     case ControlKind::Label:
       EXPECT_EQ(trimRight(screen.text(r.top, r.left, r.width)),
                 trimRight(caption.substr(0, static_cast<std::size_t>(r.width))));
       break;
     case ControlKind::TextBox:
-      EXPECT_EQ(shownText(screen, cells, spec.name), trimRight(caption));
+      EXPECT_EQ(shownText(screen, cells, layoutRow.name), trimRight(caption));
       break;
     case ControlKind::OptionButton:
-      EXPECT_EQ(screen.text(r.top, r.left, 3), spec.value ? "(•)" : "( )");
-      EXPECT_EQ(choiceCaption(screen, cells, spec.name), trimRight(caption));
+      EXPECT_EQ(screen.text(r.top, r.left, 3), layoutRow.value ? "(•)" : "( )");
+      EXPECT_EQ(choiceCaption(screen, cells, layoutRow.name), trimRight(caption));
       break;
     case ControlKind::CheckBox:
       EXPECT_EQ(screen.text(r.top, r.left, 3), "[ ]");
-      EXPECT_EQ(choiceCaption(screen, cells, spec.name), trimRight(caption));
+      EXPECT_EQ(choiceCaption(screen, cells, layoutRow.name), trimRight(caption));
       break;
     case ControlKind::CommandButton:
-      EXPECT_EQ(buttonCaption(screen, cells, spec.name), caption);
+      EXPECT_EQ(buttonCaption(screen, cells, layoutRow.name), caption);
       EXPECT_EQ(screen.at(r.top + r.height - 1, r.left + r.width - 1).ch, "┘");
       break;
     case ControlKind::Frame:
@@ -71,7 +71,7 @@ void expectDrawn(const Screen& screen, const LayoutCells& cells, const ControlSp
       EXPECT_EQ(screen.at(r.top + r.height - 1, r.left + r.width - 1).ch, "┘");
       break;
     case ControlKind::FileListBox:
-      EXPECT_EQ(listEntries(screen, cells, spec.name),
+      EXPECT_EQ(listEntries(screen, cells, layoutRow.name),
                 (std::vector<std::string>{"a.lbl", "B.LBL"}));
       break;
   }
@@ -90,7 +90,8 @@ TEST(EndToEndStartup, MainWindowAtItsCellsThenTheSecondExitEndsTheProgram) {
   EXPECT_EQ(first.text(0, 0, 1), "┌");
   EXPECT_EQ(first.at(24, 79).ch, "┘");
   EXPECT_TRUE(first.text(0).find(" Varnello ") != std::string::npos) << first.all();
-  for (const ControlSpec& spec : run.main().layout()) expectDrawn(first, run.main(), spec);
+  for (const ControlSpec& layoutRow : run.main().layout())
+    expectDrawn(first, run.main(), layoutRow);
   EXPECT_TRUE(showsFocus(first, tmux.cursor(), run.main(), "File1")) << first.all();
   EXPECT_EQ(tmux.paneFormat("#{alternate_on}"), "1");
   EXPECT_EQ(tmux.paneFormat("#{mouse_any_flag}"), "1");
@@ -184,9 +185,10 @@ TEST(EndToEndStartup, SmallTerminalAsksToBeEnlargedUntilItGrows) {
   ASSERT_TRUE(run.untilMainWindow());
   Screen grown = tmux.screen();
   EXPECT_FALSE(grown.contains("enlarge")) << grown.all();
-  for (const ControlSpec& spec : run.main().layout()) {
-    if (spec.kind == ControlKind::CommandButton) {
-      EXPECT_EQ(buttonCaption(grown, run.main(), spec.name), withoutAmpersand(spec.caption));
+  for (const ControlSpec& layoutRow : run.main().layout()) {
+    if (layoutRow.kind == ControlKind::CommandButton) {
+      EXPECT_EQ(buttonCaption(grown, run.main(), layoutRow.name),
+                withoutAmpersand(layoutRow.caption));
     }
   }
 

@@ -17,9 +17,10 @@ std::string trimRight(std::string s) {
   return s;
 }
 
-bool bordered(const ControlSpec& spec) {
-  return spec.kind == ControlKind::FileListBox || spec.kind == ControlKind::CommandButton ||
-         (spec.kind == ControlKind::TextBox && spec.height >= 3);
+bool bordered(const ControlSpec& layoutRow) {
+  return layoutRow.kind == ControlKind::FileListBox ||
+         layoutRow.kind == ControlKind::CommandButton ||
+         (layoutRow.kind == ControlKind::TextBox && layoutRow.height >= 3);
 }
 
 }  // namespace
@@ -70,14 +71,14 @@ std::vector<std::string> listEntries(const Screen& screen, const LayoutCells& ce
 
 bool showsFocus(const Screen& screen, const TmuxSession::Cursor& cursor, const LayoutCells& cells,
                 std::string_view name) {
-  const ControlSpec& spec = cells.spec(name);
+  const ControlSpec& layoutRow = cells.layoutRow(name);
   Rect r = cells.rect(name);
-  if (bordered(spec)) return screen.at(r.top, r.left).ch == "╔";
-  if (spec.kind == ControlKind::TextBox) {
+  if (bordered(layoutRow)) return screen.at(r.top, r.left).ch == "╔";
+  if (layoutRow.kind == ControlKind::TextBox) {
     return cursor.visible && cursor.row == r.top && cursor.col >= r.left &&
            cursor.col < r.left + r.width;
   }
-  if (spec.kind == ControlKind::OptionButton || spec.kind == ControlKind::CheckBox) {
+  if (layoutRow.kind == ControlKind::OptionButton || layoutRow.kind == ControlKind::CheckBox) {
     return screen.at(r.top, r.left + 4).reverse;
   }
   return false;

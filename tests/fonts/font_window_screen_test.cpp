@@ -87,37 +87,37 @@ TEST_F(FontWindowScreenTest, EveryControlIsDrawnAtItsCell) {
   show();
   const CellGrid& grid = backend.screen();
   const Rect window = fonts.form.rect();
-  for (const ControlSpec& spec : fontWindowLayout()) {
-    SCOPED_TRACE(spec.name);
-    const int row = window.top + 1 + spec.top;
-    const int col = window.left + 1 + spec.left;
-    const std::string caption = spec.caption;
+  for (const ControlSpec& layoutRow : fontWindowLayout()) {
+    SCOPED_TRACE(layoutRow.name);
+    const int row = window.top + 1 + layoutRow.top;
+    const int col = window.left + 1 + layoutRow.left;
+    const std::string caption = layoutRow.caption;
     const int captionWidth = static_cast<int>(caption.size());
     EXPECT_EQ(grid.at(row, col - 1).bg, Color::LightGrey) << "the window shows left of it";
-    switch (spec.kind) {
+    switch (layoutRow.kind) {
       case ControlKind::Label: {
         std::string padded = caption;
-        padded.resize(static_cast<std::size_t>(spec.width), ' ');
-        EXPECT_EQ(cells(grid, row, col, spec.width), padded);
-        EXPECT_EQ(grid.at(row, col).bg, spec.back);
-        EXPECT_EQ(grid.at(row, col + 1).fg, spec.fore);
+        padded.resize(static_cast<std::size_t>(layoutRow.width), ' ');
+        EXPECT_EQ(cells(grid, row, col, layoutRow.width), padded);
+        EXPECT_EQ(grid.at(row, col).bg, layoutRow.back);
+        EXPECT_EQ(grid.at(row, col + 1).fg, layoutRow.fore);
         break;
       }
       case ControlKind::OptionButton: {
-        const std::string mark = spec.value != 0 ? "(\x07) " : "( ) ";
+        const std::string mark = layoutRow.value != 0 ? "(\x07) " : "( ) ";
         EXPECT_EQ(cells(grid, row, col, 4), mark);
         EXPECT_EQ(cells(grid, row, col + 4, captionWidth), caption);
-        EXPECT_EQ(grid.at(row, col + 4).fg, spec.fore);
-        EXPECT_EQ(grid.at(row, col + 4).bg, spec.back);
+        EXPECT_EQ(grid.at(row, col + 4).fg, layoutRow.fore);
+        EXPECT_EQ(grid.at(row, col + 4).bg, layoutRow.back);
         break;
       }
       case ControlKind::CommandButton: {
         EXPECT_NE(grid.at(row, col).ch, ' ') << "the button's top-left corner";
-        EXPECT_NE(grid.at(row + spec.height - 1, col + spec.width - 1).ch, ' ')
+        EXPECT_NE(grid.at(row + layoutRow.height - 1, col + layoutRow.width - 1).ch, ' ')
             << "its bottom-right corner";
-        const std::string middle = cells(grid, row + 1, col + 1, spec.width - 2);
+        const std::string middle = cells(grid, row + 1, col + 1, layoutRow.width - 2);
         EXPECT_NE(middle.find(caption), std::string::npos) << middle;
-        EXPECT_EQ(grid.at(row + 1, col + 1).bg, spec.back);
+        EXPECT_EQ(grid.at(row + 1, col + 1).bg, layoutRow.back);
         break;
       }
       default:

@@ -298,11 +298,11 @@ TEST_F(PainterTest, WindowBorderStyles) {
 TEST_F(PainterTest, AWindowPartlyOffTheScreenIsClipped) {
   Form& wide = desktop_.createForm("FrmWide", Rect{20, 60, 10, 30});
   wide.setCaption("Wide");
-  const ControlSpec spec[] = {
+  const ControlSpec layoutRow[] = {
       {ControlKind::Label, "Lbl", "", 0, 0, 1, 40, 0, "a label wider than the screen", Grey, Black},
       {ControlKind::CommandButton, "Cmd", "", 2, 10, 3, 20, 1, "&Far", Cyan, Black},
   };
-  buildControls(wide, spec);
+  buildControls(wide, layoutRow);
   form().setVisible(false);
   wide.setVisible(true);
   CellGrid grid = paint();
@@ -331,10 +331,10 @@ TEST(PainterMessageBox, ShowsTitleTextAndButtonsOverTheWindow) {
   Desktop desktop(backend);
   Form& form = desktop.createForm("Frm", Rect{0, 0, 25, 80});
   form.setCaption("Main");
-  const ControlSpec spec[] = {
+  const ControlSpec layoutRow[] = {
       {ControlKind::TextBox, "Txt", "", 0, 0, 1, 10, 0, "abc", Blue, White},
   };
-  buildControls(form, spec);
+  buildControls(form, layoutRow);
   form.setVisible(true);
   backend.expectBox("LOOK OUT!!!", std::nullopt);
   backend.key(Key::Right);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "toolkit/devices/printer_target_spec.h"
+#include "toolkit/devices/printer_address.h"
 
 namespace varnello {
 
@@ -41,7 +41,7 @@ CommandLine parseCommandLine(std::span<const char* const> args) {
       return line;
     }
     const ParsedPrinterTarget parsed = parsePrinterTarget(*value);
-    if (!parsed.spec) {
+    if (!parsed.address) {
       line.error = parsed.error;
       return line;
     }

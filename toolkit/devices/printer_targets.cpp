@@ -21,26 +21,26 @@ bool isCharacterDevice(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterTargetSpec& spec) {
+std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address) {
   ignoreBrokenPipes();
-  switch (spec.kind) {
-    case PrinterTargetSpec::Kind::Socket:
-      return std::make_unique<SocketPrinterTarget>(spec.host, spec.port);
-    case PrinterTargetSpec::Kind::Command:
-      return std::make_unique<CommandPrinterTarget>(spec.command);
-    case PrinterTargetSpec::Kind::Path:
+  switch (address.kind) {
+    case PrinterAddress::Kind::Socket:
+      return std::make_unique<SocketPrinterTarget>(address.host, address.port);
+    case PrinterAddress::Kind::Command:
+      return std::make_unique<CommandPrinterTarget>(address.command);
+    case PrinterAddress::Kind::Path:
       break;
   }
   // A printer that is unplugged must not turn into a regular file in /dev.
-  if (spec.path.starts_with("/dev/") || isCharacterDevice(spec.path))
-    return std::make_unique<LpPrinterTarget>(spec.path);
-  return std::make_unique<FilePrinterTarget>(spec.path);
+  if (address.path.starts_with("/dev/") || isCharacterDevice(address.path))
+    return std::make_unique<LpPrinterTarget>(address.path);
+  return std::make_unique<FilePrinterTarget>(address.path);
 }
 
 std::unique_ptr<PrinterTarget> openPrinterTarget(const std::string& target) {
   const ParsedPrinterTarget parsed = parsePrinterTarget(target);
-  if (!parsed.spec) throw std::invalid_argument(parsed.error);
-  return openPrinterTarget(*parsed.spec);
+  if (!parsed.address) throw std::invalid_argument(parsed.error);
+  return openPrinterTarget(*parsed.address);
 }
 
 std::unique_ptr<PrinterTarget> openDefaultPrinterTarget() {

@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/devices/printer_address.h"
 #include "toolkit/devices/printer_target.h"
-#include "toolkit/devices/printer_target_spec.h"
 
 namespace varnello {
 
 // The target for a parsed `--printer` value. A path that is a character
 // device, or any path under /dev/, is a device and is never created; any
 // other path is a file, appended to.
-std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterTargetSpec& spec);
+std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address);
 // The same from the text; throws std::invalid_argument when it is no target.
 std::unique_ptr<PrinterTarget> openPrinterTarget(const std::string& target);
 // Without the option: /dev/usb/lp0, else /dev/lp0, else no port (nullptr).

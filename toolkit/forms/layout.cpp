@@ -16,11 +16,11 @@ namespace varnello {
 
 namespace {
 
-Control& create(Form& form, const ControlSpec& spec, Control* container) {
-  Rect rect{spec.top, spec.left, spec.height, spec.width};
-  std::string name = spec.name;
-  std::string caption = spec.caption != nullptr ? spec.caption : "";
-  switch (spec.kind) {
+Control& create(Form& form, const ControlSpec& layoutRow, Control* container) {
+  Rect rect{layoutRow.top, layoutRow.left, layoutRow.height, layoutRow.width};
+  std::string name = layoutRow.name;
+  std::string caption = layoutRow.caption != nullptr ? layoutRow.caption : "";
+  switch (layoutRow.kind) {
     case ControlKind::Label: {
       auto& c = form.add(std::make_unique<Label>(form, name, container, rect));
       c.setCaption(caption);
@@ -62,29 +62,31 @@ Control& create(Form& form, const ControlSpec& spec, Control* container) {
 }  // namespace
 
 void buildControls(Form& form, std::span<const ControlSpec> table) {
-  for (const ControlSpec& spec : table) {
-    if (form.find(spec.name) != nullptr)
-      throw std::logic_error(std::string("control twice: ") + spec.name);
+  for (const ControlSpec& layoutRow : table) {
+    if (form.find(layoutRow.name) != nullptr)
+      throw std::logic_error(std::string("control twice: ") + layoutRow.name);
     Control* container = nullptr;
-    if (spec.container != nullptr && spec.container[0] != '\0') {
-      container = form.find(spec.container);
+    if (layoutRow.container != nullptr && layoutRow.container[0] != '\0') {
+      container = form.find(layoutRow.container);
       if (container == nullptr || (container->kind() != ControlKind::Frame &&
                                    container->kind() != ControlKind::PictureBox)) {
-        throw std::logic_error(std::string("no container ") + spec.container + " for " + spec.name);
+        throw std::logic_error(std::string("no container ") + layoutRow.container + " for " +
+                               layoutRow.name);
       }
     }
-    Control& control = create(form, spec, container);
-    control.setTabIndex(spec.tabIndex);
-    control.setBackColor(spec.back);
-    control.setForeColor(spec.fore);
-    if (spec.kind != ControlKind::Frame) control.setBorderStyle(spec.borderStyle);
-    control.setEnabled(spec.enabled);
+    Control& control = create(form, layoutRow, container);
+    control.setTabIndex(layoutRow.tabIndex);
+    control.setBackColor(layoutRow.back);
+    control.setForeColor(layoutRow.fore);
+    if (layoutRow.kind != ControlKind::Frame) control.setBorderStyle(layoutRow.borderStyle);
+    control.setEnabled(layoutRow.enabled);
     // No handler is attached yet, so the Click these setters raise reaches nobody.
-    if (auto* option = dynamic_cast<OptionButton*>(&control)) option->setValue(spec.value != 0);
-    if (auto* check = dynamic_cast<CheckBox*>(&control)) check->setValue(spec.value);
+    if (auto* option = dynamic_cast<OptionButton*>(&control))
+      option->setValue(layoutRow.value != 0);
+    if (auto* check = dynamic_cast<CheckBox*>(&control)) check->setValue(layoutRow.value);
     // Listing the directory reads no file; the list is current when the window is made.
     if (auto* list = dynamic_cast<FileListBox*>(&control))
-      list->setPattern(spec.caption != nullptr ? spec.caption : "");
+      list->setPattern(layoutRow.caption != nullptr ? layoutRow.caption : "");
   }
 }
 

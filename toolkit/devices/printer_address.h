@@ -9,19 +9,19 @@ namespace varnello {
 
 // A `--printer` target as written by the user: a path, socket://HOST[:PORT]
 // or |COMMAND.
-struct PrinterTargetSpec {
+struct PrinterAddress {
   enum class Kind { Path, Socket, Command };
   Kind kind = Kind::Path;
   std::string path;
   std::string host;
   std::uint16_t port = 0;
   std::string command;
-  friend bool operator==(const PrinterTargetSpec&, const PrinterTargetSpec&) = default;
+  friend bool operator==(const PrinterAddress&, const PrinterAddress&) = default;
 };
 
 struct ParsedPrinterTarget {
-  std::optional<PrinterTargetSpec> spec;
-  std::string error;  // why the text is no target, when spec is empty
+  std::optional<PrinterAddress> address;
+  std::string error;  // why the text is no target, when address is empty
 };
 
 ParsedPrinterTarget parsePrinterTarget(std::string_view text);

@@ -1,4 +1,4 @@
-#include "toolkit/devices/printer_target_spec.h"
+#include "toolkit/devices/printer_address.h"
 
 #include "toolkit/devices/socket_printer_target.h"
 
@@ -51,16 +51,16 @@ ParsedPrinterTarget parseSocket(std::string_view text) {
   if (host.empty()) return refused(text, "no host, expected socket://HOST[:PORT]");
   if (host.find_first_of("/ ") != std::string_view::npos)
     return refused(text, "expected socket://HOST[:PORT]");
-  PrinterTargetSpec spec;
-  spec.kind = PrinterTargetSpec::Kind::Socket;
-  spec.host = std::string(host);
-  spec.port = RawPrinterPort;
+  PrinterAddress address;
+  address.kind = PrinterAddress::Kind::Socket;
+  address.host = std::string(host);
+  address.port = RawPrinterPort;
   if (hasPort) {
     const std::optional<std::uint16_t> number = portNumber(port);
     if (!number) return refused(text, "the port must be a number from 1 to 65535");
-    spec.port = *number;
+    address.port = *number;
   }
-  return {spec, {}};
+  return {address, {}};
 }
 
 }  // namespace
@@ -68,18 +68,18 @@ ParsedPrinterTarget parseSocket(std::string_view text) {
 ParsedPrinterTarget parsePrinterTarget(std::string_view text) {
   if (text.empty()) return refused(text, "empty");
   if (text.starts_with(SocketPrefix)) return parseSocket(text);
-  PrinterTargetSpec spec;
+  PrinterAddress address;
   if (text.starts_with('|')) {
     const std::string_view command = text.substr(1);
     if (command.find_first_not_of(" \t\n") == std::string_view::npos)
       return refused(text, "no command after '|'");
-    spec.kind = PrinterTargetSpec::Kind::Command;
-    spec.command = std::string(command);
-    return {spec, {}};
+    address.kind = PrinterAddress::Kind::Command;
+    address.command = std::string(command);
+    return {address, {}};
   }
-  spec.kind = PrinterTargetSpec::Kind::Path;
-  spec.path = std::string(text);
-  return {spec, {}};
+  address.kind = PrinterAddress::Kind::Path;
+  address.path = std::string(text);
+  return {address, {}};
 }
 
 }  // namespace varnello

@@ -9,6 +9,26 @@ namespace {
 
 KeyEvent keyOf(Key key, bool alt = false) { return KeyEvent{key, 0, alt}; }
 
+// The final byte of a cursor key, alike in CSI and SS3 sequences.
+std::optional<Key> cursorKeyOf(std::uint8_t final) {
+  switch (final) {
+    case 'A':
+      return Key::Up;
+    case 'B':
+      return Key::Down;
+    case 'C':
+      return Key::Right;
+    case 'D':
+      return Key::Left;
+    case 'H':
+      return Key::Home;
+    case 'F':
+      return Key::End;
+    default:
+      return std::nullopt;
+  }
+}
+
 // The numbers of a CSI parameter string ("1;3" -> {1, 3}); an empty field is
 // 0, a field that is not a number makes the whole string unusable.
 std::optional<std::vector<int>> parameters(std::string_view text) {
@@ -229,25 +249,11 @@ void InputDecoder::finishCsi(std::uint8_t final, std::vector<InputEvent>& out) {
     return;
   }
 
+  if (std::optional<Key> key = cursorKeyOf(final)) {
+    out.emplace_back(keyOf(*key));
+    return;
+  }
   switch (final) {
-    case 'A':
-      out.emplace_back(keyOf(Key::Up));
-      return;
-    case 'B':
-      out.emplace_back(keyOf(Key::Down));
-      return;
-    case 'C':
-      out.emplace_back(keyOf(Key::Right));
-      return;
-    case 'D':
-      out.emplace_back(keyOf(Key::Left));
-      return;
-    case 'H':
-      out.emplace_back(keyOf(Key::Home));
-      return;
-    case 'F':
-      out.emplace_back(keyOf(Key::End));
-      return;
     case 'Z':
       out.emplace_back(keyOf(Key::BackTab));
       return;
@@ -288,31 +294,12 @@ void InputDecoder::finishCsi(std::uint8_t final, std::vector<InputEvent>& out) {
 }
 
 void InputDecoder::finishSs3(std::uint8_t final, std::vector<InputEvent>& out) {
-  switch (final) {
-    case 'A':
-      out.emplace_back(keyOf(Key::Up));
-      return;
-    case 'B':
-      out.emplace_back(keyOf(Key::Down));
-      return;
-    case 'C':
-      out.emplace_back(keyOf(Key::Right));
-      return;
-    case 'D':
-      out.emplace_back(keyOf(Key::Left));
-      return;
-    case 'H':
-      out.emplace_back(keyOf(Key::Home));
-      return;
-    case 'F':
-      out.emplace_back(keyOf(Key::End));
-      return;
-    case 'M':
-      out.emplace_back(keyOf(Key::Enter));
-      return;  // keypad Enter
-    default:
-      return;  // F1-F4 and the rest of the keypad
+  if (std::optional<Key> key = cursorKeyOf(final)) {
+    out.emplace_back(keyOf(*key));
+  } else if (final == 'M') {
+    out.emplace_back(keyOf(Key::Enter));  // keypad Enter
   }
+  // F1-F4 and the rest of the keypad mean nothing here.
 }
 
 void InputDecoder::finishX10(std::vector<InputEvent>& out) {

@@ -1,9 +1,12 @@
 #include "tests/e2e/tmux_session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +87,7 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
   rcFile_ = control_.file("exit-code");
   pidFile_ = control_.file("pid");
   bellLog_ = control_.file("bells");
+  resumeFifo_ = control_.file("resume");
   std::string config = control_.file("tmux.conf");
   // The status line would take a row from the program; the hook counts bells.
   writeFile(config,
@@ -94,16 +98,22 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
             "set-hook -g alert-bell 'run-shell \"echo >> " +
                 bellLog_ + "\"'\n");
 
+  if (mkfifo(resumeFifo_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+
   std::string program = "exec " + shellQuote(VARNELLO_BINARY);
   for (const auto& a : args) program += " " + shellQuote(a);
   // The inner shell records its pid and becomes the program; the outer one
   // records the exit code and keeps the pane open, so that the terminal's
-  // state after the end can be read.
+  // state after the end can be read. The outer one has job control, as a
+  // login shell would: the program runs as the terminal's foreground job, and
+  // when it stops (status 128 + SIGSTOP..SIGTTOU) the shell takes the
+  // terminal back and waits for resume() to bring the job back with fg.
   std::string inner = "echo $$ > " + shellQuote(pidFile_) + "; " + program;
-  std::string wrapper = "cd " + shellQuote(workdir_) + " && sh -c " + shellQuote(inner) +
-                        "; echo $? > " + shellQuote(rcFile_ + ".tmp") + " && mv " +
-                        shellQuote(rcFile_ + ".tmp") + " " + shellQuote(rcFile_) +
-                        "; exec sleep 300";
+  std::string wrapper = "cd " + shellQuote(workdir_) + " && set -m && sh -c " + shellQuote(inner) +
+                        "; st=$?; while [ $st -ge 147 ] && [ $st -le 150 ]; do read go < " +
+                        shellQuote(resumeFifo_) + "; fg > /dev/null; st=$?; done; echo $st > " +
+                        shellQuote(rcFile_ + ".tmp") + " && mv " + shellQuote(rcFile_ + ".tmp") +
+                        " " + shellQuote(rcFile_) + "; exec sleep 300";
   capture({"tmux", "-S", socket_, "-f", config, "new-session", "-d", "-x", std::to_string(cols),
            "-y", std::to_string(rows), "-e", "TERM=xterm-256color", "sh", "-c", wrapper});
 }
@@ -150,16 +160,45 @@ void TmuxSession::resize(int cols, int rows) {
   tmux({"resize-window", "-t", "0", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
-void TmuxSession::signal(int sig) {
+int TmuxSession::programPid() const {
   // The program may not have written its pid yet right after the start.
   for (int i = 0; i < 200; ++i) {
-    if (auto pid = readNumber(pidFile_)) {
-      ::kill(*pid, sig);
-      return;
-    }
+    if (auto pid = readNumber(pidFile_)) return *pid;
     std::this_thread::sleep_for(kPoll);
   }
   throw std::runtime_error("the program's pid never appeared");
+}
+
+void TmuxSession::signal(int sig) { ::kill(programPid(), sig); }
+
+bool TmuxSession::waitForStop(std::chrono::milliseconds timeout) const {
+  std::string statPath = "/proc/" + std::to_string(programPid()) + "/stat";
+  auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    // The state letter follows the parenthesised command name.
+    std::string stat = readFile(statPath);
+    auto close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T')
+      return true;
+    std::this_thread::sleep_for(kPoll);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+bool TmuxSession::resume(std::chrono::milliseconds timeout) {
+  // The shell opens the fifo only once it has seen the stop.
+  auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    int fd = ::open(resumeFifo_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      bool written = ::write(fd, "\n", 1) == 1;
+      ::close(fd);
+      return written;
+    }
+    if (errno != ENXIO) return false;
+    std::this_thread::sleep_for(kPoll);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
 }
 
 Screen TmuxSession::screen() const {

@@ -50,6 +50,11 @@ class TmuxSession {
   void resize(int cols, int rows);
   // Sends a signal to the program itself (not to the shell around it).
   void signal(int sig);
+  // Whether the program is stopped (Ctrl+Z, SIGTSTP) within the timeout.
+  bool waitForStop(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // Brings the stopped program back as a shell's fg does: the terminal is
+  // handed back to it, then SIGCONT. False if it never stopped.
+  bool resume(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
   Screen screen() const;
   std::string screenText() const { return screen().all(); }
@@ -79,6 +84,7 @@ class TmuxSession {
 
  private:
   std::string tmux(const std::vector<std::string>& args) const;
+  int programPid() const;
 
   std::string workdir_;
   TempDir control_;
@@ -86,6 +92,7 @@ class TmuxSession {
   std::string rcFile_;
   std::string pidFile_;
   std::string bellLog_;
+  std::string resumeFifo_;
   int cols_;
 };
 

@@ -31,7 +31,8 @@ int gSignalPipe[2] = {-1, -1};
 TerminalBackend* gLive = nullptr;
 
 // SIGQUIT is Ctrl+\ at the keyboard: it ends the program as Ctrl+C does.
-constexpr int kSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// SIGTSTP (Ctrl+Z) suspends it: the terminal must be given back first.
+constexpr int kSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP};
 struct sigaction gOldActions[std::size(kSignals)];
 
 extern "C" void onSignal(int sig) {
@@ -52,6 +53,19 @@ void writeAll(std::FILE* out, const char* text) {
 
 constexpr const char* kMouseOn = "\033[?1000h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1000l\033[?1006l";
+
+void catchSignal(int sig, struct sigaction* old) {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, old);
+}
+
+void releaseSignals() {
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    sigaction(kSignals[i], &gOldActions[i], nullptr);
+}
 
 void makePipe() {
   if (gSignalPipe[0] >= 0) return;
@@ -89,8 +103,13 @@ TerminalBackend::TerminalBackend() {
   }
   makePipe();
 
+  // Taken before curses starts: it installs its own handlers (SIGTSTP among
+  // them, which knows nothing of mouse reporting) only where it finds none.
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) catchSignal(kSignals[i], &gOldActions[i]);
+
   screen_ = newterm(nullptr, output_, output_ == stdout ? stdin : ownedTty_);
   if (screen_ == nullptr) {
+    releaseSignals();
     if (ownedTty_ != nullptr) std::fclose(ownedTty_);
     throw std::runtime_error("the terminal type is unknown (TERM)");
   }
@@ -108,13 +127,6 @@ TerminalBackend::TerminalBackend() {
                            : ColorDepth::None;
   }
   writeAll(output_, kMouseOn);
-
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    sigaction(kSignals[i], &action, &gOldActions[i]);
 
   if (gLive == nullptr) {
     static bool registered = false;
@@ -134,8 +146,7 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::restore() {
   if (!active_) return;
   active_ = false;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    sigaction(kSignals[i], &gOldActions[i], nullptr);
+  releaseSignals();
   curs_set(1);
   endwin();
   writeAll(output_, kMouseOff);
@@ -163,6 +174,27 @@ void TerminalBackend::resize() {
   // Curses forgets nothing it drew, but a resized terminal may have.
   clearok(stdscr, TRUE);
   draw(true);
+}
+
+// The terminal goes back to the shell as at the end, and the program really
+// stops; after SIGCONT everything is drawn anew, at the size the terminal has
+// now. In a process group no shell can resume, the kernel drops the stop and
+// the program simply carries on.
+void TerminalBackend::suspend() {
+  curs_set(1);
+  cursorShown_ = true;
+  endwin();
+  writeAll(output_, kMouseOff);
+
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+  ::raise(SIGTSTP);
+  catchSignal(SIGTSTP, nullptr);
+
+  writeAll(output_, kMouseOn);
+  resize();
 }
 
 void TerminalBackend::present(const CellGrid& grid) {
@@ -277,6 +309,8 @@ void TerminalBackend::takeSignals() {
   while (::read(gSignalPipe[0], &sig, 1) == 1) {
     if (sig == SIGWINCH) {
       if (active_) resize();
+    } else if (sig == SIGTSTP) {
+      if (active_) suspend();
     } else {
       endSignal_ = sig;
     }

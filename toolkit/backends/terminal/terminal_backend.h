@@ -15,8 +15,8 @@ struct screen;  // curses' SCREEN; only the .cpp includes curses
 namespace varnello {
 
 // The real screen: ncursesw for output, raw bytes from the terminal for input.
-// Terminal size changes and the signals that end the program arrive through a
-// self-pipe, so nextEvent is the one place that waits.
+// Terminal size changes, Ctrl+Z and the signals that end the program arrive
+// through a self-pipe, so nextEvent is the one place that waits.
 class TerminalBackend : public Backend {
  public:
   // How long the rest of an escape sequence may take before a lone ESC counts
@@ -39,6 +39,7 @@ class TerminalBackend : public Backend {
 
  private:
   void resize();
+  void suspend();
   void takeSignals();
   void draw(bool everything);
   void drawCell(int row, int col, const Cell& cell);

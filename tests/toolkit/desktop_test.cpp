@@ -385,6 +385,35 @@ TEST_F(FileListEvents, AClickOnAnEntryHighlightsItAndTheWheelScrolls) {
   EXPECT_TRUE(w_.clicks.empty()) << "the border is no entry";
 }
 
+TEST_F(FileListEvents, ClicksOnTheScrollBarScrollAndLeaveTheHighlight) {
+  FileListBox& list = w_.list();
+  Rect area = listArea(list);
+  ASSERT_EQ(area.height, 4);
+  const int bar = area.left + area.width;  // the right border
+  w_.run([&](auto& b) { b.clickEntry(list, 1); });
+  w_.clicks.clear();
+
+  struct Step {
+    int row;
+    int top;
+    const char* what;
+  };
+  const std::vector<Step> steps = {
+      {area.top + 3, 1, "the down arrow scrolls by one"},
+      {area.top, 0, "the up arrow scrolls back"},
+      {area.top, 0, "the up arrow at the top stays"},
+      {area.top + 2, 4, "the track below the thumb pages down"},
+      {area.top + 1, 0, "the track above the thumb pages up"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    w_.run([&](auto& b) { b.clickCell(step.row, bar); });
+    EXPECT_EQ(list.topIndex(), step.top);
+    EXPECT_EQ(list.selectedIndex(), 1);
+  }
+  EXPECT_TRUE(w_.clicks.empty()) << "scrolling raises no Click";
+}
+
 TEST(Modality, ShowingAnotherWindowWhileOneIsModalFailsWith401) {
   TestWindow w;
   Form& other = w.desktop.createForm("FrmOther", Rect{2, 2, 10, 40});

@@ -49,6 +49,24 @@ Rect textArea(const TextBox& box) {
 
 Rect listArea(const FileListBox& list) { return shrink(screenRect(list)); }
 
+std::optional<ScrollBar> scrollBarOf(const FileListBox& list) {
+  Rect area = listArea(list);
+  int count = static_cast<int>(list.entries().size());
+  if (count <= area.height || area.height < 2) return std::nullopt;
+  const Rect r = screenRect(list);
+  ScrollBar bar;
+  bar.col = r.left + r.width - 1;
+  bar.upRow = area.top;
+  bar.downRow = area.top + area.height - 1;
+  int track = area.height - 2;
+  if (track > 0) {
+    int last = count - area.height;
+    int thumb = area.top + 1 + (last > 0 ? (list.topIndex() * (track - 1) + last / 2) / last : 0);
+    bar.thumbRow = std::clamp(thumb, area.top + 1, bar.downRow - 1);
+  }
+  return bar;
+}
+
 Control* controlAt(const Form& form, int row, int col) {
   const auto& controls = form.controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ Rect innerRect(const Control& container);
 Rect textArea(const TextBox& box);
 // The cells of a file list box's entries, inside its border: one entry a row.
 Rect listArea(const FileListBox& list);
+// The scroll bar a file list shows in its right border when it holds more
+// entries than rows: the column, the rows of its two arrows and of its thumb.
+struct ScrollBar {
+  int col = 0;
+  int upRow = 0;
+  int downRow = 0;
+  int thumbRow = -1;  // -1 when the track has no room for a thumb
+};
+std::optional<ScrollBar> scrollBarOf(const FileListBox& list);
 // The topmost usable or unusable control under a screen cell, nullptr for the
 // window itself. Later controls lie on top of earlier ones.
 Control* controlAt(const Form& form, int row, int col);

@@ -126,19 +126,13 @@ void paintFileList(Canvas& canvas, const FileListBox& list, const Rect& r,
     }
   }
   // A scroll bar in the right border when the list is longer than the box.
-  if (count > area.height && area.height >= 2) {
-    int col = r.left + r.width - 1;
-    int bottom = area.top + area.height - 1;
-    Pen bar = borderPen(pen, state);
-    for (int row = area.top + 1; row < bottom; ++row) canvas.put(row, col, kTrack, bar);
-    int track = area.height - 2;
-    if (track > 0) {
-      int last = count - area.height;
-      int thumb = area.top + 1 + (last > 0 ? (list.topIndex() * (track - 1) + last / 2) / last : 0);
-      canvas.put(std::clamp(thumb, area.top + 1, bottom - 1), col, kThumb, bar);
-    }
-    canvas.put(area.top, col, kArrowUp, bar);
-    canvas.put(bottom, col, kArrowDown, bar);
+  if (std::optional<ScrollBar> bar = scrollBarOf(list)) {
+    Pen barPen = borderPen(pen, state);
+    for (int row = bar->upRow + 1; row < bar->downRow; ++row)
+      canvas.put(row, bar->col, kTrack, barPen);
+    if (bar->thumbRow >= 0) canvas.put(bar->thumbRow, bar->col, kThumb, barPen);
+    canvas.put(bar->upRow, bar->col, kArrowUp, barPen);
+    canvas.put(bar->downRow, bar->col, kArrowDown, barPen);
   }
 }
 

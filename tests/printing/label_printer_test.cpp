@@ -336,9 +336,8 @@ TEST_F(LabelPrinterTest, WithoutAPrinterPortThePrintReportsPrinterIsOff) {
                                       "Tone 200 1.000000", "Box ERROR: Printer is off!"}));
 }
 
-// The bytes must be those of sending each line as an item of its own, as the
-// description of the print says, whatever the line holds and wherever the
-// font menu left the column. A second stream, fed line by line, tells.
+// The bytes must be those of sending each line as an item of its own,
+// whatever the line holds and wherever the font menu left the column. A second stream, fed line by line, tells.
 struct ReferenceCase {
   const char* what;
   std::string text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "mainwin/warning_tone.h"
 #include "printing/punctuation_filter.h"
 #include "printing/upper_case.h"
 #include "toolkit/devices/printer_fault.h"
@@ -11,9 +12,6 @@
 namespace varnello {
 
 namespace {
-
-constexpr double WarningToneHz = 600;
-constexpr double WarningToneTicks = 0.9;
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view BlankLine = " \r\n";

@@ -1,11 +1,8 @@
 #include "shell/program.h"
 
-namespace varnello {
+#include "mainwin/warning_tone.h"
 
-namespace {
-constexpr double WarningToneHz = 600;
-constexpr double WarningToneTicks = 0.9;
-}  // namespace
+namespace varnello {
 
 // Members are created in declaration order, which is the start-up order: the
 // help window, then the font window, both hidden, then the main window.

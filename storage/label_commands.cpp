@@ -1,5 +1,6 @@
 #include "storage/label_commands.h"
 
+#include "mainwin/warning_tone.h"
 #include "storage/label_file.h"
 #include "storage/label_file_name.h"
 #include "storage/label_view.h"
@@ -11,8 +12,6 @@ namespace varnello {
 
 namespace {
 
-constexpr double WarningToneHz = 600;
-constexpr double WarningToneTicks = 0.9;
 constexpr double TrapToneHz = 200;
 constexpr double LoadFailureTicks = 1.0;
 constexpr double DeleteQuestionTicks = 1.0;

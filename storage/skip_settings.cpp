@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "mainwin/text_number.h"
+#include "mainwin/warning_tone.h"
 #include "storage/skip_settings_file.h"
 #include "toolkit/forms/error.h"
 #include "toolkit/forms/message_box.h"
@@ -14,8 +15,6 @@ namespace varnello {
 
 namespace {
 
-constexpr double WarningToneHz = 600;
-constexpr double WarningToneTicks = 0.9;
 constexpr std::int16_t DefaultSkip = 3;
 
 constexpr const char* OptionMessage =

@@ -28,8 +28,10 @@ char upperAscii(char32_t ch) {
   return 0;
 }
 
-// The code a KeyPress handler left is what the key does.
-void applyKeyCode(TextBox& box, int code) {
+// A key with a character code goes through KeyPress first; the code the
+// handler leaves is what the key does.
+void pressKey(TextBox& box, int code) {
+  box.raiseKeyPress(code);
   if (code == 0 || code == KeyEnter) return;
   if (code == KeyBackspace) {
     box.backspace();
@@ -49,23 +51,15 @@ void keyInTextBox(Desktop& desktop, TextBox& box, const KeyEvent& key) {
         desktop.bell();
         return;
       }
-      int code = *byte;
-      box.raiseKeyPress(code);
-      applyKeyCode(box, code);
+      pressKey(box, *byte);
       return;
     }
-    case Key::Enter: {
-      int code = KeyEnter;
-      box.raiseKeyPress(code);
-      applyKeyCode(box, code);
+    case Key::Enter:
+      pressKey(box, KeyEnter);
       return;
-    }
-    case Key::Backspace: {
-      int code = KeyBackspace;
-      box.raiseKeyPress(code);
-      applyKeyCode(box, code);
+    case Key::Backspace:
+      pressKey(box, KeyBackspace);
       return;
-    }
     case Key::Delete:
       box.deleteForward();
       return;

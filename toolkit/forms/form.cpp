@@ -48,8 +48,7 @@ void Form::setFocus(Control& control) {
 std::vector<Control*> Form::tabStops() const {
   std::vector<Control*> stops;
   for (const auto& control : controls_) {
-    if (control->focusable() && control->canTakeFocus() && control->tabStop())
-      stops.push_back(control.get());
+    if (control->canTakeFocus() && control->tabStop()) stops.push_back(control.get());
   }
   std::stable_sort(stops.begin(), stops.end(), [](const Control* a, const Control* b) {
     return a->tabIndex() < b->tabIndex();

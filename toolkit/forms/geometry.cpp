@@ -112,25 +112,16 @@ std::vector<std::string> wordWrap(const std::string& text, int width) {
       pos = paragraph.size();
     }
     while (pos < paragraph.size()) {
-      std::size_t end = pos + w;
-      std::size_t cut;
-      std::size_t next;
-      if (end >= paragraph.size()) {
-        cut = next = paragraph.size();
-      } else if (paragraph[end] == ' ') {
-        cut = next = end;
-      } else {
-        std::size_t blank = paragraph.rfind(' ', end - 1);
-        if (blank != std::string::npos && blank > pos) {
-          cut = next = blank;
-        } else {
-          cut = next = end;  // a word longer than the line is cut
-        }
+      std::size_t cut = std::min(pos + w, paragraph.size());
+      if (cut < paragraph.size() && paragraph[cut] != ' ') {
+        // Back to the last blank, unless a word longer than the line is cut.
+        std::size_t blank = paragraph.rfind(' ', cut - 1);
+        if (blank != std::string::npos && blank > pos) cut = blank;
       }
       std::string line = paragraph.substr(pos, cut - pos);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       lines.push_back(line);
-      pos = next;
+      pos = cut;
       while (pos < paragraph.size() && paragraph[pos] == ' ') ++pos;
     }
     if (breakAt == std::string::npos) break;

@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -27,9 +26,6 @@ int main(int argc, char** argv) {
     std::fputs(versionText().c_str(), stdout);
     return 0;
   }
-
-  // A printer that goes away must come back as an error number, not a signal.
-  std::signal(SIGPIPE, SIG_IGN);
 
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
   // line, after the terminal has been given back by the unwinding.

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "toolkit/devices/command_printer_target.h"
-#include "toolkit/devices/descriptor_output.h"
 #include "toolkit/devices/file_printer_target.h"
 #include "toolkit/devices/lp_printer_target.h"
 #include "toolkit/devices/socket_printer_target.h"
@@ -22,7 +21,6 @@ bool isCharacterDevice(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address) {
-  ignoreBrokenPipes();
   switch (address.kind) {
     case PrinterAddress::Kind::Socket:
       return std::make_unique<SocketPrinterTarget>(address.host, address.port);
@@ -46,10 +44,7 @@ std::unique_ptr<PrinterTarget> openPrinterTarget(const std::string& target) {
 std::unique_ptr<PrinterTarget> openDefaultPrinterTarget() {
   for (const char* path : {"/dev/usb/lp0", "/dev/lp0"}) {
     struct stat info {};
-    if (::stat(path, &info) == 0) {
-      ignoreBrokenPipes();
-      return std::make_unique<LpPrinterTarget>(path);
-    }
+    if (::stat(path, &info) == 0) return std::make_unique<LpPrinterTarget>(path);
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "toolkit/devices/descriptor_output.h"
 #include "toolkit/devices/lp_port.h"
 
 namespace varnello {
@@ -15,6 +16,8 @@ namespace {
 
 class SystemLpPort : public LpPort {
  public:
+  // A FIFO under /dev/ is written through this port too.
+  SystemLpPort() { ignoreBrokenPipes(); }
   ~SystemLpPort() override { close(); }
 
   int open(const std::string& path) override {

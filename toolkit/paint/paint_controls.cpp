@@ -32,8 +32,8 @@ Pen penOf(const Control& control, const ControlState& state) {
   return pen;
 }
 
-// A focused control with a border shows it doubled and bright, which stays
-// visible without colours too.
+// A focused control with a border shows it doubled and bright, and a button
+// its caption bright too, which stays visible without colours.
 Pen borderPen(Pen pen, const ControlState& state) {
   if (state.focused) {
     pen.fg = Color::White;
@@ -96,7 +96,7 @@ void paintChoice(Canvas& canvas, const Control& control, const std::string& capt
   canvas.fill(r, pen);
   canvas.text(r.top, r.left, mark, pen);
   Caption text = parseCaption(captionText);
-  int col = r.left + width(std::string(mark)) + 1;
+  int col = r.left + static_cast<int>(mark.size()) + 1;
   caption(canvas, r.top, col, text, pen, state.usable);
   if (state.focused) {
     if (text.text.empty()) {
@@ -164,12 +164,7 @@ void paintButton(Canvas& canvas, const Rect& r, const std::string& captionText, 
     int inner = r.width - 2;
     int col = r.left + 1 + std::max(0, (inner - width(text.text)) / 2);
     Canvas inside = canvas.within(Rect{row, r.left + 1, 1, inner});
-    Pen textPen = pen;
-    if (state.focused) {
-      textPen.fg = Color::White;
-      textPen.attrs |= AttrBold;
-    }
-    caption(inside, row, col, text, textPen, state.usable, keyColor);
+    caption(inside, row, col, text, borderPen(pen, state), state.usable, keyColor);
     return;
   }
   Caption shown{"< " + text.text + " >", text.accessOffset >= 0 ? text.accessOffset + 2 : -1};

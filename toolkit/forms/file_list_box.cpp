@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <compare>
 #include <filesystem>
 #include <system_error>
 
@@ -43,13 +44,13 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// Names that differ only in case keep a fixed order between them.
 bool caseBlindLess(const std::string& a, const std::string& b) {
-  auto ua = [](char c) { return upper(static_cast<unsigned char>(c)); };
-  bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                           [&](char x, char y) { return ua(x) < ua(y); });
-  bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                              [&](char x, char y) { return ua(x) < ua(y); });
-  if (less || greater) return less;
+  const auto order = std::lexicographical_compare_three_way(
+      a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return upper(static_cast<unsigned char>(x)) <=> upper(static_cast<unsigned char>(y));
+      });
+  if (order != 0) return order < 0;
   return a < b;
 }
 

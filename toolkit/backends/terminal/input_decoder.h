@@ -42,7 +42,6 @@ class InputDecoder {
 
   State state_ = State::Ground;
   std::string seq_;  // bytes after ESC "[" (or ESC "[" "M" for X10)
-  bool altNext_ = false;
   int utf8Left_ = 0;
   char32_t utf8Char_ = 0;
   char32_t utf8Min_ = 0;

@@ -12,49 +12,20 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/devices/scratch_dir.h"
 #include "toolkit/forms/error.h"
 
 namespace varnello {
 namespace {
 
 // Each test runs in a fresh empty directory of its own, the current directory.
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public ScratchDirTest {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "text_file_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-
-  static void put(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out << bytes;
-  }
-  static std::string get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  static std::vector<std::string> entries() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(".")) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   static std::vector<std::string> lines(const std::string& bytes, std::size_t keep = SIZE_MAX) {
     put("IN.TXT", bytes);
     TextInput in("IN.TXT");
@@ -62,9 +33,6 @@ class TextFileTest : public ::testing::Test {
     while (!in.atEnd()) result.push_back(in.readLine(keep));
     return result;
   }
-
-  std::filesystem::path old_;
-  std::filesystem::path dir_;
 };
 
 // The error number `action` throws, or none.

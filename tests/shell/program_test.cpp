@@ -1,12 +1,12 @@
 #include "shell/program.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/devices/scratch_dir.h"
 #include "toolkit/backends/headless_backend.h"
 #include "toolkit/devices/memory_printer_target.h"
 
@@ -14,19 +14,11 @@ namespace varnello {
 namespace {
 
 // The whole program on the headless back end, in a fresh current directory.
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ScratchDirTest {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "program_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-  }
   void TearDown() override {
     program_.reset();
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+    ScratchDirTest::TearDown();
   }
   Program& start() {
     program_ = std::make_unique<Program>(backend_, printer_, speaker_);
@@ -34,7 +26,7 @@ class ProgramTest : public ::testing::Test {
   }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
+    for (const auto& e : std::filesystem::directory_iterator("."))
       names.push_back(e.path().filename().string());
     return names;
   }
@@ -44,7 +36,6 @@ class ProgramTest : public ::testing::Test {
   PrinterStream printer_{&target_};
   RecordingSpeaker speaker_;
   std::unique_ptr<Program> program_;
-  std::filesystem::path old_, dir_;
 };
 
 TEST_F(ProgramTest, StartUpShowsOnlyTheMainWindowModallyAndTouchesNoFile) {

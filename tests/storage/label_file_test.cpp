@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/storage/scratch_dir.h"
+#include "tests/devices/scratch_dir.h"
 #include "toolkit/forms/error.h"
 
 namespace varnello {

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/storage/scratch_dir.h"
+#include "tests/devices/scratch_dir.h"
 #include "toolkit/forms/error.h"
 
 namespace varnello {

@@ -10,7 +10,7 @@
 #include "storage/label_buffer.h"
 #include "storage/label_commands.h"
 #include "storage/skip_settings.h"
-#include "tests/storage/scratch_dir.h"
+#include "tests/devices/scratch_dir.h"
 #include "toolkit/backends/headless_backend.h"
 #include "toolkit/devices/speaker.h"
 #include "toolkit/forms/desktop.h"

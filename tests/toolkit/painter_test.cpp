@@ -1,14 +1,13 @@
 #include "toolkit/paint/painter.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/devices/scratch_dir.h"
 #include "toolkit/backends/headless_backend.h"
 #include "toolkit/forms/check_box.h"
 #include "toolkit/forms/command_button.h"
@@ -53,14 +52,11 @@ constexpr std::array<ControlSpec, 14> kLayout{{
     {ControlKind::OptionButton, "BtnHidden", "", 12, 26, 1, 8, 13, "Hidden", Grey, Black},
 }};
 
-class PainterTest : public ::testing::Test {
+class PainterTest : public ScratchDirTest {
  protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "painter_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    ScratchDirTest::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* name : {"A.LBL", "B.LBL", "C.LBL", "D.LBL", "E.LBL", "NOTE.TXT"}) {
       std::ofstream(name) << "x";
     }
@@ -72,11 +68,6 @@ class PainterTest : public ::testing::Test {
     form_->get<OptionButton>("BtnHidden").setVisible(false);
     form_->setVisible(true);
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-
   Form& form() { return *form_; }
   template <class T>
   T& get(const char* name) {
@@ -94,8 +85,6 @@ class PainterTest : public ::testing::Test {
 
  private:
   Form* form_ = nullptr;
-  std::filesystem::path old_;
-  std::filesystem::path dir_;
 };
 
 // Rows of the screen with trailing blanks cut, for readable expectations.

@@ -18,7 +18,7 @@ class ScratchDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "storage_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "scratch_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     std::filesystem::current_path(dir_);

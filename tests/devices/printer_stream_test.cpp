@@ -5,36 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/devices/printer_test_support.h"
 #include "toolkit/devices/memory_printer_target.h"
 #include "toolkit/forms/error.h"
 
 namespace varnello {
 namespace {
 
-std::string times(int count, std::string_view part) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += part;
-  return out;
-}
 std::string letters(int count, char c = 'a') {
   return std::string(static_cast<std::size_t>(count), c);
-}
-
-// Readable bytes for failure messages: control codes as <hex>.
-std::string shown(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      out += '<';
-      out += digits[c >> 4];
-      out += digits[c & 15];
-      out += '>';
-    }
-  }
-  return out;
 }
 
 struct Item {

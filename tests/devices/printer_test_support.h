@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "toolkit/devices/printer_target.h"
 #include "toolkit/forms/error.h"
@@ -31,6 +32,29 @@ class PrinterTempDir {
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Readable bytes for failure messages: control codes and high bytes as <hex>.
+inline std::string shown(std::string_view bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      out += '<';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+      out += '>';
+    }
+  }
+  return out;
+}
+
+inline std::string times(std::size_t count, std::string_view part) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += part;
+  return out;
 }
 
 // Label-like lines, different enough that a lost or doubled block shows.

@@ -13,6 +13,7 @@
 #include "printing/label_printer.h"
 #include "storage/label_buffer.h"
 #include "storage/skip_settings.h"
+#include "tests/devices/printer_test_support.h"
 #include "toolkit/backends/headless_backend.h"
 #include "toolkit/devices/memory_printer_target.h"
 #include "toolkit/devices/printer_stream.h"
@@ -20,29 +21,6 @@
 #include "toolkit/forms/desktop.h"
 
 namespace varnello {
-
-// Readable bytes for failure messages: control codes and high bytes as <hex>.
-inline std::string shown(std::string_view bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      out += '<';
-      out += digits[c >> 4];
-      out += digits[c & 15];
-      out += '>';
-    }
-  }
-  return out;
-}
-
-inline std::string times(std::size_t count, std::string_view part) {
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) out += part;
-  return out;
-}
 
 inline std::string bytes(std::initializer_list<int> values) {
   std::string out;

@@ -16,45 +16,43 @@ namespace varnello {
 
 namespace {
 
+template <class T>
+T& added(Form& form, const std::string& name, Control* container, Rect rect) {
+  return form.add(std::make_unique<T>(form, name, container, rect));
+}
+
+template <class T>
+T& captioned(Form& form, const std::string& name, Control* container, Rect rect,
+             const std::string& caption) {
+  T& control = added<T>(form, name, container, rect);
+  control.setCaption(caption);
+  return control;
+}
+
 Control& create(Form& form, const ControlSpec& layoutRow, Control* container) {
   Rect rect{layoutRow.top, layoutRow.left, layoutRow.height, layoutRow.width};
   std::string name = layoutRow.name;
   std::string caption = layoutRow.caption != nullptr ? layoutRow.caption : "";
   switch (layoutRow.kind) {
-    case ControlKind::Label: {
-      auto& c = form.add(std::make_unique<Label>(form, name, container, rect));
-      c.setCaption(caption);
-      return c;
-    }
+    case ControlKind::Label:
+      return captioned<Label>(form, name, container, rect, caption);
     case ControlKind::TextBox: {
-      auto& c = form.add(std::make_unique<TextBox>(form, name, container, rect));
-      c.setText(caption);
-      return c;
+      auto& box = added<TextBox>(form, name, container, rect);
+      box.setText(caption);
+      return box;
     }
-    case ControlKind::OptionButton: {
-      auto& c = form.add(std::make_unique<OptionButton>(form, name, container, rect));
-      c.setCaption(caption);
-      return c;
-    }
-    case ControlKind::CheckBox: {
-      auto& c = form.add(std::make_unique<CheckBox>(form, name, container, rect));
-      c.setCaption(caption);
-      return c;
-    }
-    case ControlKind::CommandButton: {
-      auto& c = form.add(std::make_unique<CommandButton>(form, name, container, rect));
-      c.setCaption(caption);
-      return c;
-    }
-    case ControlKind::Frame: {
-      auto& c = form.add(std::make_unique<Frame>(form, name, container, rect));
-      c.setCaption(caption);
-      return c;
-    }
+    case ControlKind::OptionButton:
+      return captioned<OptionButton>(form, name, container, rect, caption);
+    case ControlKind::CheckBox:
+      return captioned<CheckBox>(form, name, container, rect, caption);
+    case ControlKind::CommandButton:
+      return captioned<CommandButton>(form, name, container, rect, caption);
+    case ControlKind::Frame:
+      return captioned<Frame>(form, name, container, rect, caption);
     case ControlKind::PictureBox:
-      return form.add(std::make_unique<PictureBox>(form, name, container, rect));
+      return added<PictureBox>(form, name, container, rect);
     case ControlKind::FileListBox:
-      return form.add(std::make_unique<FileListBox>(form, name, container, rect));
+      return added<FileListBox>(form, name, container, rect);
   }
   throw std::logic_error("unknown control kind for " + name);
 }

@@ -33,7 +33,6 @@ void PrintProgress::at(int copy) {
   lastShown_ = now;
   shownCopy_ = copy;
   desktop_.setProgress(text(copy, copies_));
-  desktop_.refresh();
 }
 
 void PrintProgress::finish() {
@@ -42,7 +41,6 @@ void PrintProgress::finish() {
   lastShown_.reset();
   shownCopy_ = 0;
   desktop_.setProgress(std::nullopt);
-  desktop_.refresh();
 }
 
 }  // namespace varnello

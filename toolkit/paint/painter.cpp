@@ -10,8 +10,6 @@ namespace varnello {
 
 namespace {
 
-const Rect kScreen{0, 0, CellGrid::Rows, CellGrid::Cols};
-
 // Window BorderStyle: 0 none; 2 (sizable) and 3 (fixed double) a double line;
 // any other a single line.
 std::optional<Line> borderOf(const Form& form) {

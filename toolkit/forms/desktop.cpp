@@ -114,6 +114,27 @@ void keyInFileList(FileListBox& list, const KeyEvent& key) {
   if (target != current) list.choose(target);
 }
 
+void clickInFileList(FileListBox& list, const MouseEvent& mouse) {
+  Rect area = listArea(list);
+  if (std::optional<ScrollBar> bar = scrollBarOf(list);
+      bar && mouse.col == bar->col && mouse.row >= bar->upRow && mouse.row <= bar->downRow) {
+    // The arrows scroll by one entry, the track above or below the thumb by
+    // a page; the highlight stays.
+    if (mouse.row == bar->upRow)
+      list.scrollBy(-1);
+    else if (mouse.row == bar->downRow)
+      list.scrollBy(1);
+    else if (mouse.row < bar->thumbRow)
+      list.scrollBy(-area.height);
+    else if (mouse.row > bar->thumbRow)
+      list.scrollBy(area.height);
+    return;
+  }
+  if (!area.contains(mouse.row, mouse.col)) return;
+  int index = list.topIndex() + mouse.row - area.top;
+  if (index < static_cast<int>(list.entries().size())) list.choose(index);
+}
+
 // The next (or previous) usable option of the group, wrapping around.
 OptionButton* neighbour(OptionButton& option, bool backwards) {
   std::vector<OptionButton*> group = option.group();
@@ -347,29 +368,9 @@ void Desktop::handle(const InputEvent& event) {
           box->setCursor(box->scroll() + mouse->col - area.left);
         break;
       }
-      case ControlKind::FileListBox: {
-        auto* list = static_cast<FileListBox*>(control);
-        Rect area = listArea(*list);
-        if (std::optional<ScrollBar> bar = scrollBarOf(*list); bar && mouse->col == bar->col &&
-                                                               mouse->row >= bar->upRow &&
-                                                               mouse->row <= bar->downRow) {
-          // The arrows scroll by one entry, the track above or below the
-          // thumb by a page; the highlight stays.
-          if (mouse->row == bar->upRow)
-            list->scrollBy(-1);
-          else if (mouse->row == bar->downRow)
-            list->scrollBy(1);
-          else if (mouse->row < bar->thumbRow)
-            list->scrollBy(-area.height);
-          else if (mouse->row > bar->thumbRow)
-            list->scrollBy(area.height);
-          break;
-        }
-        if (!area.contains(mouse->row, mouse->col)) break;
-        int index = list->topIndex() + mouse->row - area.top;
-        if (index < static_cast<int>(list->entries().size())) list->choose(index);
+      case ControlKind::FileListBox:
+        clickInFileList(*static_cast<FileListBox*>(control), *mouse);
         break;
-      }
       default:
         break;
     }

@@ -138,9 +138,4 @@ void CommandPrinterTarget::abortJob() noexcept {
   pid_ = -1;
 }
 
-void CommandPrinterTarget::fail(int number) {
-  abortJob();
-  throw Error(number);
-}
-
 }  // namespace varnello

@@ -28,7 +28,6 @@ class CommandPrinterTarget : public PrinterTarget {
   void start();
   // The error number for how the command ended, 0 for success.
   int finish();
-  [[noreturn]] void fail(int number);
 
   std::string command_;
   int input_ = -1;

@@ -67,9 +67,4 @@ void FilePrinterTarget::abortJob() noexcept {
   fd_ = -1;
 }
 
-void FilePrinterTarget::fail(int number) {
-  abortJob();
-  throw Error(number);
-}
-
 }  // namespace varnello

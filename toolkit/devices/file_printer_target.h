@@ -20,8 +20,6 @@ class FilePrinterTarget : public PrinterTarget {
   void abortJob() noexcept override;
 
  private:
-  [[noreturn]] void fail(int number);
-
   std::string path_;
   int fd_ = -1;
 };

@@ -93,9 +93,4 @@ void LpPrinterTarget::abortJob() noexcept {
   open_ = false;
 }
 
-void LpPrinterTarget::fail(int number) {
-  abortJob();
-  throw Error(number);
-}
-
 }  // namespace varnello

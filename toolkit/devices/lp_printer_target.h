@@ -25,7 +25,6 @@ class LpPrinterTarget : public PrinterTarget {
 
  private:
   void checkStatus();
-  [[noreturn]] void fail(int number);
 
   std::string path_;
   std::unique_ptr<LpPort> port_;

@@ -7,6 +7,8 @@
 #include <span>
 #include <utility>
 
+#include "toolkit/forms/error.h"
+
 namespace varnello {
 
 // Where printer bytes end up: a device, a file, a network printer, a command.
@@ -34,6 +36,11 @@ class PrinterTarget {
     if (waitHook_) waitHook_();
   }
   const std::function<void()>& waitHook() const { return waitHook_; }
+  // Drops the job, then reports the failure.
+  [[noreturn]] void fail(int number) {
+    abortJob();
+    throw Error(number);
+  }
 
  private:
   std::function<void()> waitHook_;

@@ -124,9 +124,4 @@ void SocketPrinterTarget::abortJob() noexcept {
   fd_ = -1;
 }
 
-void SocketPrinterTarget::fail(int number) {
-  abortJob();
-  throw Error(number);
-}
-
 }  // namespace varnello

@@ -29,7 +29,6 @@ class SocketPrinterTarget : public PrinterTarget {
 
  private:
   void connect();
-  [[noreturn]] void fail(int number);
 
   std::string host_;
   std::uint16_t port_;

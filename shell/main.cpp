@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
     std::fputs(versionText().c_str(), stdout);
     return 0;
   }
+
+  // No write ends the program by a signal: not to a printer that went away
+  // (that is an error number), nor to a closed standard error (a failure
+  // still exits with 1).
+  std::signal(SIGPIPE, SIG_IGN);
 
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
   // line, after the terminal has been given back by the unwinding.

@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include "toolkit/backends/backend.h"
 #include "toolkit/forms/check_box.h"
 #include "toolkit/forms/command_button.h"
+#include "toolkit/forms/cp850.h"
 #include "toolkit/forms/error.h"
 #include "toolkit/forms/file_list_box.h"
 #include "toolkit/forms/geometry.h"
 #include "toolkit/forms/option_button.h"
+#include "toolkit/forms/screen.h"
 #include "toolkit/forms/text_box.h"
-#include "toolkit/paint/cell_grid.h"
-#include "toolkit/paint/cp850.h"
-#include "toolkit/paint/painter.h"
 
 namespace varnello {
 
@@ -154,7 +152,7 @@ void focusIfPossible(Form& form, Control& control) {
 
 }  // namespace
 
-Desktop::Desktop(Backend& backend) : backend_(backend) {}
+Desktop::Desktop(Screen& screen) : screen_(screen) {}
 Desktop::~Desktop() = default;
 
 Form& Desktop::createForm(std::string name, Rect rect) {
@@ -190,7 +188,7 @@ void Desktop::endProgram(int exitCode) {
 
 bool Desktop::deliverNext() {
   refresh();
-  std::optional<InputEvent> event = backend_.nextEvent();
+  std::optional<InputEvent> event = screen_.nextEvent();
   if (!event) return false;
   dispatch(*event);
   return true;
@@ -218,11 +216,11 @@ int Desktop::messageBox(const std::string& text, int style, const std::string& t
     }
   } closer{*this, form, savedFocus};
 
-  if (std::optional<int> answer = backend_.scriptedAnswer(*box_)) return *answer;
+  if (std::optional<int> answer = screen_.scriptedAnswer(*box_)) return *answer;
   if (ended_) return box_->cancelResult();
   while (box_->result == 0) {
     refresh();
-    std::optional<InputEvent> event = backend_.nextEvent();
+    std::optional<InputEvent> event = screen_.nextEvent();
     if (!event) throw InputExhausted("input ended while a message box was up: " + title);
     handleBoxInput(*event);
   }
@@ -303,18 +301,16 @@ void Desktop::setProgress(std::optional<std::string> text) {
   refresh();
 }
 
-void Desktop::bell() { backend_.bell(); }
+void Desktop::bell() { screen_.bell(); }
 
 void Desktop::stopIfEndRequested() {
-  if (backend_.endRequested()) throw EndRequested{};
+  if (screen_.endRequested()) throw EndRequested{};
 }
 
 void Desktop::refresh() {
   if (!changed_) return;
   changed_ = false;
-  CellGrid grid;
-  paintDesktop(*this, grid);
-  backend_.present(grid);
+  screen_.show(*this);
 }
 
 void Desktop::dispatch(const InputEvent& event) {

@@ -11,13 +11,13 @@
 
 namespace varnello {
 
-class Backend;
+class Screen;
 
 // The program's screen: its windows, the modal state, the message boxes and
 // the event loop that delivers one event at a time to the visible window.
 class Desktop {
  public:
-  explicit Desktop(Backend& backend);
+  explicit Desktop(Screen& screen);
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
@@ -59,7 +59,7 @@ class Desktop {
   // Errors that escape every trap are shown in a box titled "ERROR".
   void dispatch(const InputEvent& event);
 
-  Backend& backend() const { return backend_; }
+  Screen& screen() const { return screen_; }
 
   // Used by Form::setVisible.
   void formShown(Form& form);
@@ -70,7 +70,7 @@ class Desktop {
   void handleBoxInput(const InputEvent& event);
   bool deliverNext();
 
-  Backend& backend_;
+  Screen& screen_;
   std::vector<std::unique_ptr<Form>> forms_;
   Form* modal_ = nullptr;
   std::unique_ptr<MessageBox> box_;

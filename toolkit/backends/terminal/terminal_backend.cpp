@@ -16,7 +16,7 @@
 #include <string>
 
 #include "toolkit/forms/geometry.h"
-#include "toolkit/paint/cp850.h"
+#include "toolkit/forms/cp850.h"
 
 // Last: curses defines macros (scroll, move, clear) that clash with our names.
 #include <curses.h>

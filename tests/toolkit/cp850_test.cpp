@@ -1,4 +1,4 @@
-#include "toolkit/paint/cp850.h"
+#include "toolkit/forms/cp850.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varnello {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* BashCompletion = "/usr/share/bash-completion/bash_completion";
+
+// Runs a bash script and gives back what it printed, one word a line.
+std::vector<std::string> runBash(const std::string& script) {
+  std::string command = "bash --noprofile --norc -c '" + script + "' 2>&1";
+  std::vector<std::string> lines;
+  FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return lines;
+  std::array<char, 4096> chunk{};
+  std::string all;
+  std::size_t n = 0;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), out)) > 0) all.append(chunk.data(), n);
+  ::pclose(out);
+  std::istringstream in(all);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A directory with two label files and an lpstat that knows two queues, made
+// the place where completion runs.
+class CompletionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(BashCompletion)) GTEST_SKIP() << "bash-completion is not installed";
+    std::string pattern = (fs::temp_directory_path() / "completion_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ / "bin");
+    std::ofstream(dir_ / "bin" / "lpstat") << "#!/bin/sh\n[ \"$1\" = -e ] && printf 'dotmatrix\\nlabels_2\\n'\n";
+    fs::permissions(dir_ / "bin" / "lpstat", fs::perms::owner_all);
+    std::ofstream(dir_ / "HOME.LBL") << "";
+    std::ofstream(dir_ / "WORK.LBL") << "";
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // What Tab offers after `line` (the word under the cursor is its last).
+  std::vector<std::string> complete(const std::string& line) const {
+    std::string script = "cd " + dir_.string() + " && PATH=" + (dir_ / "bin").string() +
+                         ":$PATH && source " + BashCompletion + " && source " + VARNELLO_SOURCE_DIR +
+                         "/doc/varnello.bash-completion && COMP_LINE=\"" + line +
+                         "\" && COMP_POINT=${#COMP_LINE} && read -r -a COMP_WORDS <<<\"$COMP_LINE\" && "
+                         "[[ $COMP_LINE == *\" \" ]] && COMP_WORDS+=(\"\"); "
+                         "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _varnello varnello; "
+                         "printf \"%s\\n\" \"${COMPREPLY[@]}\"";
+    std::vector<std::string> words = runBash(script);
+    std::sort(words.begin(), words.end());
+    return words;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CompletionTest, TheScriptRegistersItselfForVarnello) {
+  std::vector<std::string> out =
+      runBash(std::string("source ") + BashCompletion + " && source " + VARNELLO_SOURCE_DIR +
+              "/doc/varnello.bash-completion && complete -p varnello");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], "complete -F _varnello varnello");
+}
+
+TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> offered;  // sorted
+  };
+  const std::vector<Case> cases = {
+      {"varnello --pr", {"--printer"}},
+      {"varnello --", {"--help", "--printer", "--version"}},
+      {"varnello --printer ",
+       {"HOME.LBL", "WORK.LBL", "bin", "cups:dotmatrix", "cups:labels_2", "socket://", "|"}},
+      {"varnello --printer cups:d", {"dotmatrix"}},
+      {"varnello --printer W", {"WORK.LBL"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(complete(c.line), c.offered) << c.line;
+}
+
+}  // namespace
+}  // namespace varnello

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "mainwin/warning_tone.h"
 #include "printing/punctuation_filter.h"
 #include "printing/upper_case.h"
-#include "toolkit/devices/printer_fault.h"
 #include "toolkit/forms/error.h"
 
 namespace varnello {
@@ -22,8 +20,6 @@ constexpr std::size_t BlankBlockLines = 512;
 // Standard copies between two looks at the progress line.
 constexpr std::size_t CopiesPerHandOver = 64;
 constexpr std::size_t LineBytes = LabelBuffer::LineLength + LineEnd.size();
-
-bool isOn(const std::string& flag) { return flag == "YES"; }
 
 // The progress line follows the print also while the printer keeps the stream
 // waiting, which on a slow printer is most of the time.
@@ -49,53 +45,35 @@ std::string repeated(std::string_view unit, std::size_t times) {
 
 }  // namespace
 
-LabelPrinter::LabelPrinter(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips,
-                           PrinterStream& printer, Speaker& speaker, PrintClock clock)
-    : main_(main),
-      buffer_(buffer),
-      skips_(skips),
-      printer_(printer),
-      speaker_(speaker),
+LabelPrinter::LabelPrinter(PrinterStream& printer, ProgressLine progressLine, PrintClock clock)
+    : printer_(printer),
+      progressLine_(std::move(progressLine)),
       clock_(std::move(clock)),
       blankLines_(repeated(BlankLine, BlankBlockLines)) {}
 
-void LabelPrinter::PrintStandardLabels(const std::int16_t& copies) {
+void LabelPrinter::print(const PrintJob& job) {
+  const int last = job.type == LabelType::TwoPart ? 10 : 5;
+  LabelBuffer label = job.label;
+  if (job.noPunctuation) BlankPunctuation(label, 1, last);
   try {
-    capture(5);
-    sendStandard(copies);
-  } catch (const Error& e) {
-    reportFault(e.number());
-  }
-}
-
-void LabelPrinter::PrintTwoPartLabels(const std::int16_t& copies) {
-  try {
-    if (main_.TxtSkipBefore.text().empty() || main_.TxtSkipAfter.text().empty()) {
-      speaker_.tone(WarningToneHz, WarningToneTicks);
-      main_.form.desktop().messageBox(
-          "You must specify the line to skip before and after, for the 2 part label!",
-          msgbox::OkOnly, "ERROR");
-      return;
+    if (job.type == LabelType::TwoPart) {
+      sendTwoPart(printedLines(label, job.upperCase, 1, 5),
+                  printedLines(label, job.upperCase, 6, 10), job);
+    } else {
+      sendStandard(printedLines(label, job.upperCase, 1, 5) + std::string(LineEnd), job.copies);
     }
-    capture(10);
-    sendTwoPart(copies);
-  } catch (const Error& e) {
-    reportFault(e.number());
+  } catch (const Error&) {
+    printer_.abortJob();
+    throw;
   }
 }
 
-void LabelPrinter::capture(int last) {
-  buffer_.clearToZero();
-  for (int n = 1; n <= last; ++n) storeLine(buffer_, n, main_.labelLine(n).text());
-  if (isOn(main_.NoPunctuationFlag)) BlankPunctuation(buffer_, 1, last);
-}
-
-std::string LabelPrinter::printedLines(int first, int last) const {
-  const bool upper = isOn(main_.UpperCaseFlag);
+std::string LabelPrinter::printedLines(const LabelBuffer& label, bool upper, int first,
+                                       int last) {
   std::string out;
   out.reserve(static_cast<std::size_t>(last - first + 1) * LineBytes);
   for (int n = first; n <= last; ++n) {
-    for (char c : buffer_.line(n)) out += upper ? upperCase(c) : c;
+    for (char c : label.line(n)) out += upper ? upperCase(c) : c;
     out += LineEnd;
   }
   return out;
@@ -106,10 +84,8 @@ void LabelPrinter::sendFirstCopyPart(std::string_view part) {
   printer_.printRepeated(part.substr(LineBytes), 1);
 }
 
-void LabelPrinter::sendStandard(int copies) {
-  const std::string copy = printedLines(1, 5) + std::string(LineEnd);
-
-  PrintProgress progress(main_.form.desktop(), clock_, copies);
+void LabelPrinter::sendStandard(const std::string& copy, int copies) {
+  PrintProgress progress(progressLine_, clock_, copies);
   const ProgressWhileWaiting watch(printer_, progress);
   printer_.print(SetUpSequence);
   if (copies >= 1) {
@@ -128,11 +104,10 @@ void LabelPrinter::sendStandard(int copies) {
   progress.finish();
 }
 
-void LabelPrinter::sendTwoPart(int copies) {
-  const std::string fromPart = printedLines(1, 5);
-  const std::string toPart = printedLines(6, 10);
-
-  PrintProgress progress(main_.form.desktop(), clock_, copies);
+void LabelPrinter::sendTwoPart(const std::string& fromPart, const std::string& toPart,
+                               const PrintJob& job) {
+  const int copies = job.copies;
+  PrintProgress progress(progressLine_, clock_, copies);
   const ProgressWhileWaiting watch(printer_, progress);
   printer_.print(SetUpSequence);
   for (int copy = 1; copy <= copies; ++copy) {
@@ -142,9 +117,9 @@ void LabelPrinter::sendTwoPart(int copies) {
     } else {
       printer_.printRepeated(fromPart, 1);
     }
-    sendBlankRun(skips_.SkipBefore, copy, progress);
+    sendBlankRun(job.SkipBefore, copy, progress);
     printer_.printRepeated(toPart, 1);
-    sendBlankRun(skips_.SkipAfter, copy, progress);
+    sendBlankRun(job.SkipAfter, copy, progress);
   }
   printer_.endJob();
   progress.finish();
@@ -160,13 +135,6 @@ void LabelPrinter::sendBlankRun(std::int16_t skip, int copy, PrintProgress& prog
   printer_.printRepeated(blankLines_, blocks);
   printer_.printRepeated(std::string_view(blankLines_).substr(0, rest * BlankLine.size()), 1);
   progress.at(copy);
-}
-
-void LabelPrinter::reportFault(int number) {
-  // Nothing more goes out after a fault, not even what is still buffered.
-  printer_.abortJob();
-  speaker_.tone(PrinterFaultToneHz, PrinterFaultToneTicks);
-  main_.form.desktop().messageBox(printerFaultMessage(number), msgbox::OkOnly, "ERROR");
 }
 
 }  // namespace varnello

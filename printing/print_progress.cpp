@@ -4,8 +4,8 @@
 
 namespace varnello {
 
-PrintProgress::PrintProgress(Desktop& desktop, PrintClock clock, int copies)
-    : desktop_(desktop), clock_(std::move(clock)), copies_(copies), start_(clock_()) {}
+PrintProgress::PrintProgress(ProgressLine line, PrintClock clock, int copies)
+    : line_(std::move(line)), clock_(std::move(clock)), copies_(copies), start_(clock_()) {}
 
 PrintProgress::~PrintProgress() {
   try {
@@ -32,7 +32,7 @@ void PrintProgress::at(int copy) {
   if (lastShown_ ? now - *lastShown_ < RepaintEvery : now - start_ < ShowAfter) return;
   lastShown_ = now;
   shownCopy_ = copy;
-  desktop_.setProgress(text(copy, copies_));
+  if (line_) line_(text(copy, copies_));
 }
 
 void PrintProgress::finish() {
@@ -40,7 +40,7 @@ void PrintProgress::finish() {
   if (!lastShown_) return;
   lastShown_.reset();
   shownCopy_ = 0;
-  desktop_.setProgress(std::nullopt);
+  if (line_) line_(std::nullopt);
 }
 
 }  // namespace varnello

@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/forms/desktop.h"
 
 namespace varnello {
 
 using PrintClock = std::function<std::chrono::steady_clock::time_point()>;
+// Shows the progress text, or removes it (nullopt). Empty: nothing is shown.
+using ProgressLine = std::function<void(const std::optional<std::string>& text)>;
 
-// "Printing copy N of M" over the window while a long print runs. Nothing is
+// "Printing copy N of M" on a progress line while a long print runs. Nothing is
 // shown for a print that ends within half a second; after that the line
 // follows the copies, repainted at most ten times a second so that a fast
 // printer is not held up by the screen. The print handles no input meanwhile.
@@ -20,7 +21,7 @@ class PrintProgress {
   static constexpr std::chrono::milliseconds ShowAfter{500};
   static constexpr std::chrono::milliseconds RepaintEvery{100};
 
-  PrintProgress(Desktop& desktop, PrintClock clock, int copies);
+  PrintProgress(ProgressLine line, PrintClock clock, int copies);
   // Removes the line if it is still shown.
   ~PrintProgress();
   PrintProgress(const PrintProgress&) = delete;
@@ -37,7 +38,7 @@ class PrintProgress {
   static std::string text(int copy, int copies);
 
  private:
-  Desktop& desktop_;
+  ProgressLine line_;
   PrintClock clock_;
   int copies_;
   std::chrono::steady_clock::time_point start_;

@@ -13,7 +13,7 @@ Program::Program(Backend& backend, PrinterStream& printer, Speaker& speaker)
       main(desktop),
       labelCommands(main, labelBuffer, speaker),
       skipCommands(main, skipSettings, speaker),
-      labelPrinter(main, labelBuffer, skipSettings, printer, speaker),
+      printCommands(main, labelBuffer, skipSettings, printer, speaker),
       printer_(printer),
       speaker_(speaker) {
   connectCommands();
@@ -31,10 +31,10 @@ void Program::connectCommands() {
   c.ClearLabel = [this] { labelCommands.ClearLabel(); };
   c.DeleteLabel = [this](const std::string& name) { labelCommands.DeleteLabel(name); };
   c.PrintStandardLabels = [this](const std::int16_t& copies) {
-    labelPrinter.PrintStandardLabels(copies);
+    printCommands.PrintStandardLabels(copies);
   };
   c.PrintTwoPartLabels = [this](const std::int16_t& copies) {
-    labelPrinter.PrintTwoPartLabels(copies);
+    printCommands.PrintTwoPartLabels(copies);
   };
   c.ShowFontWindow = [this] { SwitchWindow(main.form, fonts.form); };
   c.ShowHelpWindow = [this] { SwitchWindow(main.form, help.form); };

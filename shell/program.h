@@ -5,7 +5,7 @@
 #include "fonts/font_window.h"
 #include "help/help_window.h"
 #include "mainwin/main_window.h"
-#include "printing/label_printer.h"
+#include "mainwin/print_commands.h"
 #include "storage/label_buffer.h"
 #include "storage/label_commands.h"
 #include "storage/skip_settings.h"
@@ -42,7 +42,7 @@ class Program {
   SkipSettings skipSettings;
   LabelCommands labelCommands;
   SkipSettingsCommands skipCommands;
-  LabelPrinter labelPrinter;
+  PrintCommands printCommands;
 
   // Presses of Exit while it reads "&Exit"; the second one ends the program.
   std::int16_t ExitPressCount = 0;

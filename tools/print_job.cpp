@@ -9,37 +9,19 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "mainwin/main_window.h"
 #include "printing/label_printer.h"
+#include "printing/print_job.h"
 #include "storage/label_buffer.h"
-#include "storage/skip_settings.h"
-#include "toolkit/backends/headless_backend.h"
+#include "toolkit/devices/printer_fault.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
-#include "toolkit/devices/speaker.h"
-#include "toolkit/forms/desktop.h"
+#include "toolkit/forms/error.h"
 
 namespace varnello {
 namespace {
-
-// Answers every message box with OK and keeps what it said.
-class ReportingBackend : public HeadlessBackend {
- public:
-  std::optional<int> scriptedAnswer(const MessageBox& box) override {
-    messages.push_back(box.title + ": " + box.text);
-    return msgbox::Ok;
-  }
-  std::vector<std::string> messages;
-};
-
-class SilentSpeaker : public Speaker {
- public:
-  void tone(double, double) override {}
-};
 
 int usage() {
   std::cerr << "usage: print_job [--standard] [--copies N] [--skips BEFORE AFTER] TARGET\n";
@@ -75,29 +57,25 @@ int run(int argc, char** argv) {
   }
   if (target.empty()) return usage();
 
-  ReportingBackend backend;
-  Desktop desktop{backend};
-  MainWindow main{desktop};
-  LabelBuffer buffer;
-  SkipSettings skips{skipBefore, skipAfter, 1};
-  SilentSpeaker speaker;
-  std::unique_ptr<PrinterTarget> printerTarget = openPrinterTarget(target);
-  PrinterStream stream{printerTarget.get()};
-  LabelPrinter printer{main, buffer, skips, stream, speaker};
-
+  PrintJob job;
+  job.type = standard ? LabelType::Standard : LabelType::TwoPart;
+  job.SkipBefore = skipBefore;
+  job.SkipAfter = skipAfter;
+  job.copies = copies;
   const char* lines[] = {"Ann Smith", "12 Mill Lane", "Hove",        "East Sussex", "BN3 1AA",
                          "Bob Jones", "Flat 4",       "3 Quay Road", "Whitby",      "YO21 1BX"};
-  for (int n = 1; n <= 10; ++n) main.labelLine(n).setText(lines[n - 1]);
-  main.TxtSkipBefore.setText(SkipValueText(skipBefore));
-  main.TxtSkipAfter.setText(SkipValueText(skipAfter));
+  for (int n = 1; n <= 10; ++n) storeLine(job.label, n, lines[n - 1]);
 
-  if (standard) {
-    printer.PrintStandardLabels(copies);
-  } else {
-    printer.PrintTwoPartLabels(copies);
+  std::unique_ptr<PrinterTarget> printerTarget = openPrinterTarget(target);
+  PrinterStream stream{printerTarget.get()};
+  LabelPrinter printer{stream};
+  try {
+    printer.print(job);
+  } catch (const Error& e) {
+    std::cerr << "ERROR: " << printerFaultMessage(e.number()) << "\n";
+    return 1;
   }
-  for (const auto& m : backend.messages) std::cerr << m << "\n";
-  return backend.messages.empty() ? 0 : 1;
+  return 0;
 }
 
 }  // namespace

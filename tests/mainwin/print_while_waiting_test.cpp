@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "mainwin/main_window.h"
-#include "printing/label_printer.h"
+#include "mainwin/print_commands.h"
 #include "storage/label_buffer.h"
 #include "storage/skip_settings.h"
 #include "toolkit/backends/headless_backend.h"
@@ -56,7 +56,7 @@ class PrintWhileWaitingTest : public ::testing::Test {
   PrinterStream stream{&target};
   RecordingSpeaker speaker;
   std::chrono::steady_clock::time_point now{};
-  LabelPrinter printer{main, buffer, skips, stream, speaker, [this] { return readClock(); }};
+  PrintCommands printer{main, buffer, skips, stream, speaker, [this] { return readClock(); }};
 };
 
 // One copy is a single block, handed over at the end: the line still comes

@@ -1,11 +1,11 @@
-#include "printing/label_printer.h"
+#include "mainwin/print_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/printing/label_printer_fixture.h"
+#include "tests/mainwin/print_commands_fixture.h"
 #include "toolkit/forms/error.h"
 
 namespace varnello {
@@ -127,7 +127,7 @@ TEST_F(LabelPrinterTest, EachOptionAloneAndBothTogether) {
       SCOPED_TRACE(std::string(c.what) + (twoPart ? ", two-part" : ", standard"));
       MemoryPrinterTarget fresh;
       PrinterStream freshStream{&fresh};
-      LabelPrinter p{main, buffer, skips, freshStream, speaker, [this] { return readClock(); }};
+      PrintCommands p{main, buffer, skips, freshStream, speaker, [this] { return readClock(); }};
       setLines({text1, "", "", "", "", text6});
       setOptions(c.upper, c.noPunctuation);
       setSkips(0, 0);
@@ -205,7 +205,7 @@ TEST_F(LabelPrinterTest, TheBlankRunsAreSkipPlusOneLinesOfOneSpace) {
                  std::to_string(c.after));
     MemoryPrinterTarget fresh;
     PrinterStream freshStream{&fresh};
-    LabelPrinter p{main, buffer, skips, freshStream, speaker, [this] { return readClock(); }};
+    PrintCommands p{main, buffer, skips, freshStream, speaker, [this] { return readClock(); }};
     setSkips(c.before, c.after);
     p.PrintTwoPartLabels(2);
     const std::string copy = lines(FromTexts) + times(c.linesBefore, SpaceLine) + lines(ToTexts) +
@@ -282,7 +282,7 @@ TEST_F(LabelPrinterTest, AFaultDuringCopyTwoOfFiveShowsOneBoxAndSendsNothingMore
     MemoryPrinterTarget failing;
     failing.failAfter(failAt, c.number);
     PrinterStream failingStream{&failing};
-    LabelPrinter p{main, buffer, skips, failingStream, speaker, [this] { return readClock(); }};
+    PrintCommands p{main, buffer, skips, failingStream, speaker, [this] { return readClock(); }};
     log.entries.clear();
     backend.bytesAtBox.clear();
     backend.expectBox("ERROR", msgbox::Ok);
@@ -325,7 +325,7 @@ TEST_F(LabelPrinterTest, OutOfPaperInALongTwoPartPrintStopsAtThatByteAndTheStrea
 
 TEST_F(LabelPrinterTest, WithoutAPrinterPortThePrintReportsPrinterIsOff) {
   PrinterStream noPort{nullptr};
-  LabelPrinter p{main, buffer, skips, noPort, speaker, [this] { return readClock(); }};
+  PrintCommands p{main, buffer, skips, noPort, speaker, [this] { return readClock(); }};
   setSkips(3, 3);
   backend.expectBox("ERROR", msgbox::Ok);
   backend.expectBox("ERROR", msgbox::Ok);
@@ -383,7 +383,7 @@ TEST_F(LabelPrinterTest, ItemsOfManyLinesGiveTheBytesOfOneLineAtATime) {
       SCOPED_TRACE(std::string(c.what) + (twoPart ? ", two-part" : ", standard"));
       MemoryPrinterTarget fresh;
       PrinterStream freshStream{&fresh};
-      LabelPrinter p{main, buffer, skips, freshStream, speaker, [this] { return readClock(); }};
+      PrintCommands p{main, buffer, skips, freshStream, speaker, [this] { return readClock(); }};
       std::vector<std::string> texts;
       for (int n = 1; n <= 10; ++n) {
         std::string t = n == 1 || n == 6 || n == 10 ? c.text : "line " + std::to_string(n);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "mainwin/main_window.h"
-#include "printing/label_printer.h"
+#include "mainwin/print_commands.h"
 #include "storage/label_buffer.h"
 #include "storage/skip_settings.h"
 #include "tests/devices/printer_test_support.h"
@@ -53,9 +53,9 @@ class LoggingSpeaker : public Speaker {
   PrintLog& log_;
 };
 
-class LoggingBackend : public HeadlessBackend {
+class PrintLoggingBackend : public HeadlessBackend {
  public:
-  LoggingBackend(PrintLog& log, const MemoryPrinterTarget& target, const Desktop*& desktop)
+  PrintLoggingBackend(PrintLog& log, const MemoryPrinterTarget& target, const Desktop*& desktop)
       : log_(log), target_(target), desktop_(desktop) {}
   std::optional<int> scriptedAnswer(const MessageBox& box) override {
     log_.entries.push_back("Box " + box.title + ": " + box.text);
@@ -110,7 +110,7 @@ class LabelPrinterTest : public ::testing::Test {
   PrintLog log;
   MemoryPrinterTarget target;
   const Desktop* desktopSeen = nullptr;
-  LoggingBackend backend{log, target, desktopSeen};
+  PrintLoggingBackend backend{log, target, desktopSeen};
   Desktop desktop{backend};
   MainWindow main{desktop};
   LabelBuffer buffer;
@@ -120,7 +120,7 @@ class LabelPrinterTest : public ::testing::Test {
   Time now{};
   std::chrono::milliseconds clockStep{0};
   std::function<void(Time)> onClock;
-  LabelPrinter printer{main, buffer, skips, stream, speaker, [this] { return readClock(); }};
+  PrintCommands printer{main, buffer, skips, stream, speaker, [this] { return readClock(); }};
 };
 
 }  // namespace varnello

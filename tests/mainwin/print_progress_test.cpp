@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/printing/label_printer_fixture.h"
+#include "tests/mainwin/print_commands_fixture.h"
 #include "toolkit/backends/headless_backend.h"
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/error.h"
@@ -35,7 +35,7 @@ TEST(PrintProgressTest, ShowsAfterHalfASecondAndRepaintsAtMostTenTimesASecond) {
   Desktop desktop{backend};
   std::chrono::steady_clock::time_point now{};
   PrintProgress progress(
-      desktop, [&] { return now; }, 3);
+      progressLineOf(desktop), [&] { return now; }, 3);
   const Step steps[] = {
       {100, 1, ""},
       {499, 1, ""},
@@ -64,7 +64,7 @@ TEST(PrintProgressTest, LeavingTheScopeRemovesTheLine) {
   std::chrono::steady_clock::time_point now{};
   {
     PrintProgress progress(
-        desktop, [&] { return now; }, 1);
+        progressLineOf(desktop), [&] { return now; }, 1);
     now += milliseconds(700);
     progress.at(1);
     EXPECT_TRUE(desktop.progress());

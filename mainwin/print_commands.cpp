@@ -1,0 +1,72 @@
+#include "mainwin/print_commands.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "mainwin/warning_tone.h"
+#include "printing/punctuation_filter.h"
+#include "toolkit/devices/printer_fault.h"
+#include "toolkit/forms/error.h"
+#include "toolkit/forms/message_box.h"
+
+namespace varnello {
+
+namespace {
+
+bool isOn(const std::string& flag) { return flag == "YES"; }
+
+}  // namespace
+
+ProgressLine progressLineOf(Desktop& desktop) {
+  return [&desktop](const std::optional<std::string>& text) { desktop.setProgress(text); };
+}
+
+PrintCommands::PrintCommands(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips,
+                             PrinterStream& printer, Speaker& speaker, PrintClock clock)
+    : main_(main),
+      buffer_(buffer),
+      skips_(skips),
+      speaker_(speaker),
+      printer_(printer, progressLineOf(main.form.desktop()), std::move(clock)) {}
+
+void PrintCommands::PrintStandardLabels(const std::int16_t& copies) {
+  print(capture(LabelType::Standard, 5, copies));
+}
+
+void PrintCommands::PrintTwoPartLabels(const std::int16_t& copies) {
+  if (main_.TxtSkipBefore.text().empty() || main_.TxtSkipAfter.text().empty()) {
+    speaker_.tone(WarningToneHz, WarningToneTicks);
+    main_.form.desktop().messageBox(
+        "You must specify the line to skip before and after, for the 2 part label!",
+        msgbox::OkOnly, "ERROR");
+    return;
+  }
+  print(capture(LabelType::TwoPart, 10, copies));
+}
+
+PrintJob PrintCommands::capture(LabelType type, int last, std::int16_t copies) {
+  buffer_.clearToZero();
+  for (int n = 1; n <= last; ++n) storeLine(buffer_, n, main_.labelLine(n).text());
+  const bool noPunctuation = isOn(main_.NoPunctuationFlag);
+  if (noPunctuation) BlankPunctuation(buffer_, 1, last);
+  // The printer blanks the job's label again, which changes nothing.
+  return PrintJob{.label = buffer_,
+                  .type = type,
+                  .upperCase = isOn(main_.UpperCaseFlag),
+                  .noPunctuation = noPunctuation,
+                  .SkipBefore = skips_.SkipBefore,
+                  .SkipAfter = skips_.SkipAfter,
+                  .copies = copies};
+}
+
+void PrintCommands::print(const PrintJob& job) {
+  try {
+    printer_.print(job);
+  } catch (const Error& e) {
+    speaker_.tone(PrinterFaultToneHz, PrinterFaultToneTicks);
+    main_.form.desktop().messageBox(printerFaultMessage(e.number()), msgbox::OkOnly, "ERROR");
+  }
+}
+
+}  // namespace varnello

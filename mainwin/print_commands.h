@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "mainwin/main_window.h"
+#include "printing/label_printer.h"
+#include "printing/print_job.h"
+#include "storage/label_buffer.h"
+#include "storage/skip_settings.h"
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/speaker.h"
+
+namespace varnello {
+
+// The progress line of a print, shown over the window on the desktop.
+ProgressLine progressLineOf(Desktop& desktop);
+
+// The main window's side of a print: the label is captured from the text
+// boxes into the LabelBuffer, a two-part print needs both skip boxes filled,
+// and a printer fault ends the print with a tone and a message. The progress
+// line is the window's. Nothing is returned to the caller.
+class PrintCommands {
+ public:
+  PrintCommands(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips,
+                PrinterStream& printer, Speaker& speaker,
+                PrintClock clock = std::chrono::steady_clock::now);
+
+  void PrintStandardLabels(const std::int16_t& copies);
+  void PrintTwoPartLabels(const std::int16_t& copies);
+
+ private:
+  // Clears the buffer to zero bytes, fills lines 1..last from the text boxes
+  // and blanks punctuation when that option is on: the buffer holds the label
+  // as printed (in its own case), and the job is made from it.
+  PrintJob capture(LabelType type, int last, std::int16_t copies);
+  void print(const PrintJob& job);
+
+  MainWindow& main_;
+  LabelBuffer& buffer_;
+  const SkipSettings& skips_;
+  Speaker& speaker_;
+  LabelPrinter printer_;
+};
+
+}  // namespace varnello

@@ -3,9 +3,9 @@
 #include <exception>
 #include <memory>
 
+#include "shell/command_line.h"
 #include "shell/program.h"
 #include "toolkit/backends/terminal/terminal_backend.h"
-#include "toolkit/devices/command_line.h"
 #include "toolkit/devices/console_speaker.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"

@@ -4,11 +4,11 @@
 
 #include "fonts/font_window.h"
 #include "help/help_window.h"
+#include "mainwin/label_commands.h"
 #include "mainwin/main_window.h"
 #include "mainwin/print_commands.h"
+#include "mainwin/skip_settings_commands.h"
 #include "storage/label_buffer.h"
-#include "storage/label_commands.h"
-#include "storage/skip_settings.h"
 #include "toolkit/backends/backend.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/speaker.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/storage/storage_window_fixture.h"
+#include "tests/mainwin/storage_window_fixture.h"
 
 namespace varnello {
 namespace {

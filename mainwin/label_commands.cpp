@@ -1,9 +1,9 @@
-#include "storage/label_commands.h"
+#include "mainwin/label_commands.h"
 
+#include "mainwin/label_view.h"
 #include "mainwin/warning_tone.h"
 #include "storage/label_file.h"
 #include "storage/label_file_name.h"
-#include "storage/label_view.h"
 #include "toolkit/devices/text_file.h"
 #include "toolkit/forms/error.h"
 #include "toolkit/forms/message_box.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "mainwin/label_commands.h"
 #include "mainwin/main_window.h"
+#include "mainwin/skip_settings_commands.h"
 #include "storage/label_buffer.h"
-#include "storage/label_commands.h"
-#include "storage/skip_settings.h"
 #include "tests/devices/scratch_dir.h"
 #include "toolkit/backends/headless_backend.h"
 #include "toolkit/devices/speaker.h"

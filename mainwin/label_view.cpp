@@ -1,4 +1,4 @@
-#include "storage/label_view.h"
+#include "mainwin/label_view.h"
 
 namespace varnello {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "storage/label_file_name.h"
-#include "tests/storage/storage_window_fixture.h"
+#include "tests/mainwin/storage_window_fixture.h"
 
 namespace varnello {
 namespace {

@@ -1,4 +1,4 @@
-#include "storage/skip_settings.h"
+#include "mainwin/skip_settings_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/storage/storage_window_fixture.h"
+#include "tests/mainwin/storage_window_fixture.h"
 
 namespace varnello {
 namespace {

@@ -1,4 +1,4 @@
-#include "storage/skip_settings.h"
+#include "mainwin/skip_settings_commands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -38,8 +38,8 @@ void PrintCommands::PrintTwoPartLabels(const std::int16_t& copies) {
   if (main_.TxtSkipBefore.text().empty() || main_.TxtSkipAfter.text().empty()) {
     speaker_.tone(WarningToneHz, WarningToneTicks);
     main_.form.desktop().messageBox(
-        "You must specify the line to skip before and after, for the 2 part label!",
-        msgbox::OkOnly, "ERROR");
+        "You must specify the line to skip before and after, for the 2 part label!", msgbox::OkOnly,
+        "ERROR");
     return;
   }
   print(capture(LabelType::TwoPart, 10, copies));

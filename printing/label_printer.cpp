@@ -68,8 +68,7 @@ void LabelPrinter::print(const PrintJob& job) {
   }
 }
 
-std::string LabelPrinter::printedLines(const LabelBuffer& label, bool upper, int first,
-                                       int last) {
+std::string LabelPrinter::printedLines(const LabelBuffer& label, bool upper, int first, int last) {
   std::string out;
   out.reserve(static_cast<std::size_t>(last - first + 1) * LineBytes);
   for (int n = first; n <= last; ++n) {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-
 namespace varnello {
 
 using PrintClock = std::function<std::chrono::steady_clock::time_point()>;

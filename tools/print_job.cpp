@@ -6,6 +6,8 @@
 // TARGET is what `varnello --printer` takes (a file is appended to). A
 // printer fault is written to standard error and the exit code is 1.
 
+#include "printing/print_job.h"
+
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "printing/label_printer.h"
-#include "printing/print_job.h"
 #include "storage/label_buffer.h"
 #include "toolkit/devices/printer_fault.h"
 #include "toolkit/devices/printer_stream.h"

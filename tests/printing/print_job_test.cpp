@@ -17,8 +17,9 @@
 namespace varnello {
 namespace {
 
-const std::string SetUpBytes = "\x1b"
-                          "l\n";
+const std::string SetUpBytes =
+    "\x1b"
+    "l\n";
 const std::string Crlf = "\r\n";
 
 // A label line as it goes out: the text filled out to 40 bytes, then CR LF.
@@ -45,7 +46,8 @@ TEST(PrintJobTest, AJobPrintsWithoutAWindow) {
     std::int16_t skipBefore, skipAfter, copies;
     std::string expected;
   };
-  const std::vector<std::string> label = {"St. Ann's", "b", "c", "d", "e", "To: f", "g", "h", "i", "j"};
+  const std::vector<std::string> label = {"St. Ann's", "b", "c", "d", "e",
+                                          "To: f",     "g", "h", "i", "j"};
   const std::string from = wire("St. Ann's") + wire("b") + wire("c") + wire("d") + wire("e");
   const std::string to = wire("To: f") + wire("g") + wire("h") + wire("i") + wire("j");
   const Case cases[] = {

@@ -7,7 +7,7 @@
 #include "printing/label_printer.h"
 #include "printing/print_job.h"
 #include "storage/label_buffer.h"
-#include "mainwin/skip_settings_commands.h"
+#include "storage/skip_settings.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/speaker.h"
 

@@ -36,8 +36,6 @@ std::int16_t skipValueOf(const std::string& text) {
 
 }  // namespace
 
-std::string SkipValueText(std::int16_t value) { return std::to_string(value); }
-
 SkipSettingsCommands::SkipSettingsCommands(MainWindow& main, SkipSettings& settings,
                                            Speaker& speaker)
     : main_(main), settings_(settings), speaker_(speaker) {

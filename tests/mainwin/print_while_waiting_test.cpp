@@ -8,7 +8,7 @@
 #include "mainwin/main_window.h"
 #include "mainwin/print_commands.h"
 #include "storage/label_buffer.h"
-#include "mainwin/skip_settings_commands.h"
+#include "storage/skip_settings.h"
 #include "toolkit/backends/headless_backend.h"
 #include "toolkit/devices/memory_printer_target.h"
 #include "toolkit/devices/printer_stream.h"

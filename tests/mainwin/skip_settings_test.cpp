@@ -160,15 +160,6 @@ TEST_F(SkipSettingsTest, AreReadOnlyOncePerRun) {
   EXPECT_EQ(w().TxtSkipBefore.text(), "12");
 }
 
-TEST(SkipValueText, IsTheDigitsWithAMinusAndNoBlanks) {
-  EXPECT_EQ(SkipValueText(3), "3");
-  EXPECT_EQ(SkipValueText(12), "12");
-  EXPECT_EQ(SkipValueText(-4), "-4");
-  EXPECT_EQ(SkipValueText(0), "0");
-  EXPECT_EQ(SkipValueText(-32768), "-32768");
-  EXPECT_EQ(SkipValueText(32767), "32767");
-}
-
 class SkipOption : public SkipSettingsTest, public ::testing::WithParamInterface<SkipWhich> {};
 
 TEST_P(SkipOption, ExplainsThenEnablesItsOwnBoxAndFocusesIt) {

@@ -1,6 +1,17 @@
 #include "mainwin/main_window.h"
+#include "toolkit/forms/message_box.h"
 
 namespace varnello {
+
+namespace {
+
+constexpr const char* OptionMessage =
+    "Try as is before changing, default settings make work, Type in the number of lines to skip "
+    "then click Ok, All changes are saved!!!";
+constexpr const char* OptionTitle =
+    "Make changes if second part of the label is not printing correctly!";
+
+}  // namespace
 
 // Choosing a command option only arms the command: CmdOk takes its caption and
 // runs whatever option is selected when it is pressed.
@@ -48,6 +59,21 @@ void MainWindow::BtnPrint_Click() {
   FramePrint.setEnabled(true);
   CmdExit.setCaption("&Cancel");
   PendingCommand = "PRINT";
+}
+
+// The skip options explain themselves, then open their own box for a value
+// and close the other one.
+void MainWindow::BtnSkipBefore_Click() { skipOptionClick(TxtSkipBefore, TxtSkipAfter); }
+
+void MainWindow::BtnSkipAfter_Click() { skipOptionClick(TxtSkipAfter, TxtSkipBefore); }
+
+void MainWindow::skipOptionClick(TextBox& enable, TextBox& disable) {
+  CmdOk.setCaption("&Ok");
+  commands.WarningTone();
+  form.desktop().messageBox(OptionMessage, msgbox::OkOnly, OptionTitle);
+  disable.setEnabled(false);
+  enable.setEnabled(true);
+  form.setFocus(enable);
 }
 
 }  // namespace varnello

@@ -12,6 +12,8 @@ void MainWindow::installHandlers() {
   BtnHelp.onClick = [this] { BtnHelp_Click(); };
   BtnDefault.onClick = [this] { BtnDefault_Click(); };
   BtnPrint.onClick = [this] { BtnPrint_Click(); };
+  BtnSkipBefore.onClick = [this] { BtnSkipBefore_Click(); };
+  BtnSkipAfter.onClick = [this] { BtnSkipAfter_Click(); };
 
   BtnStdLabel.onClick = [this] { BtnStdLabel_Click(); };
   Btn2Part.onClick = [this] { Btn2Part_Click(); };
@@ -28,6 +30,7 @@ void MainWindow::installHandlers() {
   }
 
   CmdOk.onClick = [this] { CmdOk_Click(); };
+  CmdExit.onClick = [this] { commands.ExitClick(); };
 }
 
 }  // namespace varnello

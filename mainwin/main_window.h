@@ -37,6 +37,8 @@ struct MainCommands {
   std::function<void()> DefaultSkipSettings;
   // The WarningTone, sounded before the window's own messages.
   std::function<void()> WarningTone;
+  // The Click of CmdExit: Cancel, or Exit, which ends the program (the shell's).
+  std::function<void()> ExitClick;
 };
 
 // The main label window Vrfrmed: its controls, created from the layout table,
@@ -111,7 +113,7 @@ class MainWindow {
   void ResetMainWindow();
 
  private:
-  // Connects the window's own Click and KeyPress handlers.
+  // Connects the Click and KeyPress handlers of every control of the window.
   void installHandlers();
 
   // The command options: each arms its command by giving CmdOk its caption.
@@ -123,6 +125,9 @@ class MainWindow {
   void BtnHelp_Click();
   void BtnDefault_Click();
   void BtnPrint_Click();
+  void BtnSkipBefore_Click();
+  void BtnSkipAfter_Click();
+  void skipOptionClick(TextBox& enable, TextBox& disable);
 
   void BtnStdLabel_Click();
   void Btn2Part_Click();

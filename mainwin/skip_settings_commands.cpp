@@ -17,12 +17,6 @@ namespace {
 
 constexpr std::int16_t DefaultSkip = 3;
 
-constexpr const char* OptionMessage =
-    "Try as is before changing, default settings make work, Type in the number of lines to skip "
-    "then click Ok, All changes are saved!!!";
-constexpr const char* OptionTitle =
-    "Make changes if second part of the label is not printing correctly!";
-
 // The number of a typed skip value, rounded (halves to even) and held within
 // 16 bits. Two characters always give a small number; the clamp only keeps
 // the conversion safe.
@@ -38,10 +32,7 @@ std::int16_t skipValueOf(const std::string& text) {
 
 SkipSettingsCommands::SkipSettingsCommands(MainWindow& main, SkipSettings& settings,
                                            Speaker& speaker)
-    : main_(main), settings_(settings), speaker_(speaker) {
-  main_.BtnSkipBefore.onClick = [this] { BtnSkipBefore_Click(); };
-  main_.BtnSkipAfter.onClick = [this] { BtnSkipAfter_Click(); };
-}
+    : main_(main), settings_(settings), speaker_(speaker) {}
 
 void SkipSettingsCommands::LoadSkipSettingsOnce() {
   if (settings_.SettingsLoaded != 1) {
@@ -64,23 +55,6 @@ void SkipSettingsCommands::LoadSkipSettings() {
   }
   main_.TxtSkipBefore.setText(SkipValueText(settings_.SkipBefore));
   main_.TxtSkipAfter.setText(SkipValueText(settings_.SkipAfter));
-}
-
-void SkipSettingsCommands::BtnSkipBefore_Click() {
-  optionClick(main_.TxtSkipBefore, main_.TxtSkipAfter);
-}
-
-void SkipSettingsCommands::BtnSkipAfter_Click() {
-  optionClick(main_.TxtSkipAfter, main_.TxtSkipBefore);
-}
-
-void SkipSettingsCommands::optionClick(TextBox& enable, TextBox& disable) {
-  main_.CmdOk.setCaption("&Ok");
-  speaker_.tone(WarningToneHz, WarningToneTicks);
-  main_.form.desktop().messageBox(OptionMessage, msgbox::OkOnly, OptionTitle);
-  disable.setEnabled(false);
-  enable.setEnabled(true);
-  main_.form.setFocus(enable);
 }
 
 void SkipSettingsCommands::EnterSkipValue(SkipWhich which) {

@@ -12,7 +12,6 @@ namespace varnello {
 // The skip options of the main window, the entry of a value and Default.
 class SkipSettingsCommands {
  public:
-  // Connects the Clicks of BtnSkipBefore and BtnSkipAfter.
   SkipSettingsCommands(MainWindow& main, SkipSettings& settings, Speaker& speaker);
 
   // BtnLoad's one-time load.
@@ -26,11 +25,7 @@ class SkipSettingsCommands {
   // Both current values to VRNO.INI, SkipBefore first.
   void WriteSkipSettings();
 
-  void BtnSkipBefore_Click();
-  void BtnSkipAfter_Click();
-
  private:
-  void optionClick(TextBox& enable, TextBox& disable);
   void reportWriteFailure();
 
   MainWindow& main_;

@@ -42,8 +42,8 @@ void Program::connectCommands() {
   c.EnterSkipValue = [this](SkipWhich which) { skipCommands.EnterSkipValue(which); };
   c.DefaultSkipSettings = [this] { skipCommands.DefaultSkipSettings(); };
   c.WarningTone = [this] { speaker_.tone(WarningToneHz, WarningToneTicks); };
+  c.ExitClick = [this] { CmdExit_Click(); };
 
-  main.CmdExit.onClick = [this] { CmdExit_Click(); };
   fonts.CmdExitFont.onClick = [this] { SwitchWindow(fonts.form, main.form); };
   help.Command1.onClick = [this] { SwitchWindow(help.form, main.form); };
 }

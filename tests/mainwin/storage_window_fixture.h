@@ -56,6 +56,7 @@ class StorageWindowTest : public ScratchDirTest {
       c.EnterSkipValue = [this](SkipWhich which) { skips.EnterSkipValue(which); };
       c.DefaultSkipSettings = [this] { skips.DefaultSkipSettings(); };
       c.WarningTone = [this] { speaker.tone(WarningTone.hz, WarningTone.ticks); };
+      c.ExitClick = [] {};
       main.form.setVisible(true);
     }
   };

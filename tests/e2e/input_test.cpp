@@ -269,5 +269,61 @@ TEST(EndToEndInput, RefusedCharactersAndJunkSequencesChangeNothing) {
   EXPECT_EQ(tmux.bells(), bellsBefore) << "the junk rang the bell";
 }
 
+// Replies a terminal sends (OSC, DCS, APC, PM, SOS strings) and C1 controls,
+// typed or pasted into a label line, leave no text in it; Ctrl+S and Ctrl+Q
+// are no flow control that would freeze the screen.
+TEST(EndToEndInput, ControlStringsC1ControlsAndCtrlSLeaveTheLineAsItWas) {
+  ProgramRun run;
+  TmuxSession& tmux = run.session();
+  const LayoutCells& main = run.main();
+  ASSERT_TRUE(run.untilMainWindow());
+  run.replaceText("Text1", "ab");
+  tmux.key("End");
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "Text1") == "ab"; },
+                        "ab in Text1"));
+  const std::vector<std::string> strings = {
+      "\x1b]11;rgb:0000/0000/0000\x1b\\",  // OSC, ended by ST
+      "\x1b]0;window title\x07",           // OSC, ended by BEL
+      "\x1bP1$r0m\x1b\\",                  // DCS
+      "\x1b_Gi=31;OK\x1b\\",               // APC
+      "\x1b^private\x1b\\",                // PM
+      "\x1bXstring\x1b\\",                 // SOS
+      "\xc2\x9d"
+      "0;eight-bit\xc2\x9c",       // 8-bit OSC and ST
+      "\xc2\x85\xc2\x84\xc2\x9c",  // C1 controls
+  };
+  for (const auto& bytes : strings) tmux.raw(bytes);
+  tmux.key("C-s");
+  tmux.text("c");
+  tmux.key("C-q");
+  tmux.text("d");
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "Text1") == "abcd"; },
+                        "abcd in Text1"));
+}
+
+// A click acts on release: a press dragged off its control and released on
+// another is taken back, and nothing is chosen.
+TEST(EndToEndInput, APressDraggedToAnotherControlSelectsNothing) {
+  ProgramRun run;
+  TmuxSession& tmux = run.session();
+  const LayoutCells& main = run.main();
+  ASSERT_TRUE(run.untilMainWindow());
+  auto sgr = [](CellPos at, char final) {
+    return "\x1b[<0;" + std::to_string(at.col + 1) + ";" + std::to_string(at.row + 1) + final;
+  };
+  tmux.raw(sgr(main.clickCell("BtnSave"), 'M'));
+  tmux.raw(sgr(main.clickCell("BtnClear"), 'm'));
+  tmux.settle();
+  Screen after = tmux.screen();
+  EXPECT_TRUE(isSelected(after, main, "BtnLoad"));
+  EXPECT_FALSE(isSelected(after, main, "BtnSave"));
+  EXPECT_FALSE(isSelected(after, main, "BtnClear"));
+  EXPECT_TRUE(after.contains("   OK    ")) << after.all();
+  // Press and release on the same option is a click.
+  run.click("BtnClear");
+  ASSERT_TRUE(run.until([&](const Screen& s) { return isSelected(s, main, "BtnClear"); },
+                        "Clear selected"));
+}
+
 }  // namespace
 }  // namespace varnello::e2e

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,95 @@ TEST(EndToEndPrinting, StandardAndTwoPartLabelsReachThePrinterByteForByte) {
   // The settings file was written once and never touched by printing.
   EXPECT_EQ(readFile(settings), " 3 \r\n 3 \r\n");
   EXPECT_FALSE(tmux.ended());
+}
+
+// The label lines start as one blank each. However the first line is
+// entered (a click, Tab, or Enter from the line before), the same keys give
+// the same label: the blank does not push the first line one column over.
+struct Entry {
+  const char* what;
+  std::function<void(ProgramRun&)> intoText1;
+};
+
+class EndToEndFirstLabel : public ::testing::TestWithParam<Entry> {};
+
+void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.what; }
+
+TEST_P(EndToEndFirstLabel, PrintsStraightHoweverTheLineWasEntered) {
+  ProgramRun run;
+  TmuxSession& tmux = run.session();
+  const LayoutCells& main = run.main();
+  ASSERT_TRUE(run.untilMainWindow());
+  GetParam().intoText1(run);
+  tmux.text("John Smith");
+  tmux.key("Enter");
+  tmux.text("12 Main St.");
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) { return shownText(s, main, "Text2").find("St.") != std::string::npos; },
+      "the second line typed"));
+  run.click("BtnPrint");
+  run.click("TxtHowMany");
+  tmux.text("1");
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtHowMany") == "1"; },
+                        "the copy count"));
+  run.click("CmdOk");
+  EXPECT_TRUE(printedIs(run, standardLabels({"John Smith", "12 Main St."}, 1)));
+}
+
+const Entry kEntries[] = {
+    {"Click", [](ProgramRun& run) { run.click("Text1"); }},
+    {"Tab",
+     [](ProgramRun& run) {
+       // File1 has the focus at start-up; Text1 is the sixth stop after it.
+       run.session().keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+       ASSERT_TRUE(run.until(
+           [&](const Screen& s) {
+             return showsFocus(s, run.session().cursor(), run.main(), "Text1");
+           },
+           "the focus on Text1"));
+     }},
+    {"Enter",
+     [](ProgramRun& run) {
+       run.click("Text5");
+       run.session().key("Enter");
+       ASSERT_TRUE(run.until(
+           [&](const Screen& s) {
+             return showsFocus(s, run.session().cursor(), run.main(), "Text1");
+           },
+           "the focus on Text1"));
+     }},
+};
+
+std::string entryName(const ::testing::TestParamInfo<Entry>& param) { return param.param.what; }
+
+INSTANTIATE_TEST_SUITE_P(EndToEndFirstLabels, EndToEndFirstLabel, ::testing::ValuesIn(kEntries),
+                         entryName);
+
+// The skip option puts the focus into its box, which shows the value: what
+// is typed replaces it instead of going in front of it.
+TEST(EndToEndPrinting, ASkipValueTypedAfterItsOptionReplacesTheOneShown) {
+  ProgramRun run;
+  TmuxSession& tmux = run.session();
+  const LayoutCells& main = run.main();
+  const std::string settings = run.dir().file("VRNO.INI");
+  ASSERT_TRUE(run.untilMainWindow());
+  run.click("BtnSave");
+  run.click("BtnLoad");
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtSkipBefore") == "3"; },
+                        "the skip values shown"));
+  run.click("Btn2Part");
+  run.click("BtnSkipBefore");
+  ASSERT_TRUE(run.untilText("Make changes"));
+  tmux.key("Enter");
+  ASSERT_TRUE(
+      run.until([&](const Screen& s) { return !s.contains("Make changes"); }, "the box to close"));
+  tmux.text("5");
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, main, "TxtSkipBefore") == "5"; },
+                        "5 in the box"));
+  run.click("CmdOk");
+  ASSERT_TRUE(run.session().waitFor([&](const Screen&) {
+    return readFile(settings) == " 5 \r\n 3 \r\n";
+  })) << hexBytes(readFile(settings));
 }
 
 }  // namespace

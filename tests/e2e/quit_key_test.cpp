@@ -17,7 +17,7 @@ TEST(EndToEndQuitKey, CtrlBackslashEndsTheProgramWithTheTerminalRestored) {
   ASSERT_TRUE(run.untilMainWindow());
   const auto before = directoryListing(run.dir().path());
   tmux.signal(SIGQUIT);
-  EXPECT_EQ(tmux.waitForExit(), 0);
+  EXPECT_EQ(tmux.waitForExit(), 128 + SIGQUIT);
   EXPECT_EQ(tmux.paneFormat("#{alternate_on}"), "0");
   EXPECT_EQ(tmux.paneFormat("#{mouse_any_flag}"), "0");
   EXPECT_EQ(tmux.paneFormat("#{cursor_flag}"), "1");

@@ -81,7 +81,7 @@ TEST_P(EndToEndSlowPrinter, ShowsProgressAndASignalEndsTheLongPrint) {
   EXPECT_TRUE(tmux.screen().contains("of 9999")) << tmux.screenText();
 
   tmux.signal(GetParam());
-  EXPECT_EQ(tmux.waitForExit(std::chrono::seconds(5)), 0) << "signal " << GetParam();
+  EXPECT_EQ(tmux.waitForExit(std::chrono::seconds(5)), 128 + GetParam()) << "signal " << GetParam();
   EXPECT_EQ(tmux.paneFormat("#{alternate_on}"), "0");
   EXPECT_EQ(tmux.paneFormat("#{mouse_any_flag}"), "0");
   EXPECT_EQ(tmux.paneFormat("#{cursor_flag}"), "1");

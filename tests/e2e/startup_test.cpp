@@ -156,7 +156,7 @@ TEST_P(EndToEndSignal, EndsTheProgramWithTheTerminalRestored) {
   ASSERT_TRUE(run.untilMainWindow());
   const auto before = directoryListing(run.dir().path());
   tmux.signal(GetParam());
-  EXPECT_EQ(tmux.waitForExit(), 0) << "signal " << GetParam();
+  EXPECT_EQ(tmux.waitForExit(), 128 + GetParam()) << "signal " << GetParam();
   EXPECT_EQ(tmux.paneFormat("#{alternate_on}"), "0");
   EXPECT_EQ(tmux.paneFormat("#{mouse_any_flag}"), "0");
   EXPECT_EQ(tmux.paneFormat("#{cursor_flag}"), "1");

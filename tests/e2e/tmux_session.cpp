@@ -82,6 +82,10 @@ std::string hexBytes(const std::string& bytes) {
 }
 
 TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int cols, int rows)
+    : TmuxSession(std::move(workdir), std::move(args), cols, rows, Options{}) {}
+
+TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int cols, int rows,
+                         const Options& options)
     : workdir_(std::move(workdir)), cols_(cols) {
   socket_ = control_.file("tmux.sock");
   rcFile_ = control_.file("exit-code");
@@ -100,7 +104,10 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
 
   if (mkfifo(resumeFifo_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
 
-  std::string program = "exec " + shellQuote(VARNELLO_BINARY);
+  // env execs the program in its turn, so the recorded pid stays its own.
+  std::string program = options.env.empty() ? "exec" : "exec env";
+  for (const auto& e : options.env) program += " " + shellQuote(e);
+  program += " " + shellQuote(VARNELLO_BINARY);
   for (const auto& a : args) program += " " + shellQuote(a);
   // The inner shell records its pid and becomes the program; the outer one
   // records the exit code and keeps the pane open, so that the terminal's
@@ -113,7 +120,8 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
                         "; st=$?; while [ $st -ge 147 ] && [ $st -le 150 ]; do read go < " +
                         shellQuote(resumeFifo_) + "; fg > /dev/null; st=$?; done; echo $st > " +
                         shellQuote(rcFile_ + ".tmp") + " && mv " + shellQuote(rcFile_ + ".tmp") +
-                        " " + shellQuote(rcFile_) + "; exec sleep 300";
+                        " " + shellQuote(rcFile_) +
+                        (options.shellAfter ? "; exec sh -i" : "; exec sleep 300");
   capture({"tmux", "-S", socket_, "-f", config, "new-session", "-d", "-x", std::to_string(cols),
            "-y", std::to_string(rows), "-e", "TERM=xterm-256color", "sh", "-c", wrapper});
 }

@@ -32,7 +32,16 @@ class TempDir {
 // what the program makes.
 class TmuxSession {
  public:
+  struct Options {
+    // NAME=VALUE for the program's environment (TERM=vt100, LANG=C).
+    std::vector<std::string> env;
+    // After the program ends, an interactive shell reads the terminal, as
+    // the user's shell would.
+    bool shellAfter = false;
+  };
   TmuxSession(std::string workdir, std::vector<std::string> args, int cols = 80, int rows = 25);
+  TmuxSession(std::string workdir, std::vector<std::string> args, int cols, int rows,
+              const Options& options);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

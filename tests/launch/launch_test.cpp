@@ -90,6 +90,8 @@ TEST_F(Launch, WithoutATerminalItSaysSoAndEndsWithCode1) {
       {"no terminal at all", Stdio::DevNull, "xterm", "varnello: no terminal to run in\n"},
       {"a terminal of an unknown type", Stdio::Pty, "no-such-terminal-type",
        "varnello: the terminal type is unknown (TERM)\n"},
+      {"a terminal that cannot place its cursor", Stdio::Pty, "dumb",
+       "varnello: the terminal cannot place its cursor (TERM=dumb)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

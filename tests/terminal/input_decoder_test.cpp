@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,9 +54,10 @@ struct Case {
 };
 
 // Each case is fed in one piece, then the escape delay is taken as passed.
-void expectDecodes(const std::vector<Case>& cases) {
+void expectDecodes(const std::vector<Case>& cases,
+                   const std::optional<SingleByteCharset>& charset = std::nullopt) {
   for (const auto& c : cases) {
-    InputDecoder decoder;
+    InputDecoder decoder = charset ? InputDecoder(*charset) : InputDecoder();
     auto events = decoder.feed(c.bytes);
     auto rest = decoder.flushPending();
     events.insert(events.end(), rest.begin(), rest.end());
@@ -142,7 +144,10 @@ TEST(InputDecoder, MouseReports) {
   expectDecodes({
       {"\x1B[<0;1;1M", {mouse(MouseAction::LeftPress, 0, 0)}},
       {"\x1B[<0;80;25M", {mouse(MouseAction::LeftPress, 24, 79)}},
-      {"\x1B[<0;12;5m", {}},  // release
+      {"\x1B[<0;12;5m", {mouse(MouseAction::LeftRelease, 4, 11)}},
+      {"\x1B[<16;12;5m", {mouse(MouseAction::LeftRelease, 4, 11)}},
+      {"\x1B[<2;12;5m", {}},   // right button released
+      {"\x1B[<64;12;5m", {}},  // the wheel has no release
       {"\x1B[<64;3;4M", {mouse(MouseAction::WheelUp, 3, 2)}},
       {"\x1B[<65;3;4M", {mouse(MouseAction::WheelDown, 3, 2)}},
       {"\x1B[<16;3;4M", {mouse(MouseAction::LeftPress, 3, 2)}},  // Ctrl+click
@@ -156,11 +161,116 @@ TEST(InputDecoder, MouseReports) {
       {"\x1B[<0;300;200M", {mouse(MouseAction::LeftPress, 199, 299)}},
       {"\x1B[M !!", {mouse(MouseAction::LeftPress, 0, 0)}},
       {"\x1B[M 0*", {mouse(MouseAction::LeftPress, 9, 15)}},
-      {"\x1B[M#0*", {}},  // release
+      {"\x1B[M#0*", {mouse(MouseAction::LeftRelease, 9, 15)}},  // a release, of any button
       {"\x1B[M`0*", {mouse(MouseAction::WheelUp, 9, 15)}},
       {"\x1B[Ma0*", {mouse(MouseAction::WheelDown, 9, 15)}},
       {"\x1B[32;16;10M", {mouse(MouseAction::LeftPress, 9, 15)}},
+      {"\x1B[35;16;10M", {mouse(MouseAction::LeftRelease, 9, 15)}},
   });
+}
+
+// Replies to queries and pasted escape codes: nothing of them is text.
+TEST(InputDecoder, ControlStringsAreSwallowedToTheirEnd) {
+  expectDecodes({
+      {"\x1B]0;title\x07x", {ch(U'x')}},
+      {"\x1B]11;rgb:0000/0000/0000\x1B\\x", {ch(U'x')}},
+      {"\x1BP1$r0m\x1B\\x", {ch(U'x')}},  // DCS
+      {"\x1BP>|tmux 3.3a\x1B\\", {}},
+      {"\x1B_Gi=1;OK\x1B\\", {}},  // APC
+      {"\x1B^private\x07", {}},    // PM
+      {"\x1BXstart of string\x1B\\", {}},
+      {"\x1B]2;Gr\xC3\xBC\xC3\x9F"
+       "e\x07ok",
+       {ch(U'o'), ch(U'k')}},
+      {"\x1B]0;cancelled\x18q", {ch(U'q')}},  // CAN
+      {"\x1B]0;" + std::string(10000, 'a') + "\x07z", {ch(U'z')}},
+      {"\x1B]0;no end, then silence", {}},
+  });
+}
+
+TEST(InputDecoder, C1ControlsAreNotText) {
+  expectDecodes({
+      {"\xC2\x9D"
+       "0;title\xC2\x9C"
+       "x",
+       {ch(U'x')}},  // 8-bit OSC and ST, as UTF-8
+      {"\xC2\x90"
+       "1$r0m\x07y",
+       {ch(U'y')}},  // 8-bit DCS, ended by BEL
+      {"\xC2\x9F"
+       "apc\x1B\\",
+       {}},
+      {"\xC2\x9B"
+       "A",
+       {key(Key::Up)}},  // 8-bit CSI
+      {"\xC2\x9B"
+       "<0;3;4M",
+       {mouse(MouseAction::LeftPress, 3, 2)}},
+      {"\xC2\x8F"
+       "B",
+       {key(Key::Down)}},  // 8-bit SS3
+      {"\xC2\x84\xC2\x9C\xC2\x85z", {ch(U'z')}},
+      {"\x9D"
+       "0;t\x07q",
+       {ch(U'0'), ch(U';'), ch(U't'), ch(U'q')}},  // not UTF-8: a broken byte
+  });
+}
+
+// ESC and a letter that opens a string is also what Alt and that letter send
+// (Alt+P presses "&Print"): with no end to the string it was typed.
+TEST(InputDecoder, UnendedStringAfterEscLetterIsTheKeysTyped) {
+  expectDecodes({
+      {"\x1BP", {ch(U'P', true)}},
+      {"\x1BX", {ch(U'X', true)}},
+      {"\x1B]", {}},  // no access key is "]"
+      {"\x1BPab", {ch(U'P', true), ch(U'a'), ch(U'b')}},
+      {"\x1BP\x1B[A", {ch(U'P', true), key(Key::Up)}},
+      {"\x1BPa\x1B", {ch(U'P', true), ch(U'a'), key(Key::Escape)}},
+      {"\x1BX\x1BPq", {ch(U'X', true), ch(U'P', true), ch(U'q')}},
+      {"\x1BP\xC3\xA9", {ch(U'P', true), ch(U'\u00E9')}},
+      {"\x1BP\x1Bo", {ch(U'P', true), ch(U'o', true)}},
+  });
+}
+
+SingleByteCharset latin1() {
+  SingleByteCharset table{};
+  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
+  return table;
+}
+
+SingleByteCharset ascii() {
+  SingleByteCharset table{};
+  for (int b = 0; b < 128; ++b) table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
+  return table;
+}
+
+TEST(InputDecoder, SingleByteCharacterSets) {
+  expectDecodes(
+      {
+          {"Gr\xFC\xDF"
+           "e",
+           {ch(U'G'), ch(U'r'), ch(U'\u00FC'), ch(U'\u00DF'), ch(U'e')}},
+          {"\xC3\xA9", {ch(U'\u00C3'), ch(U'\u00A9')}},  // not UTF-8 here
+          {"\x1B\xE9", {ch(U'\u00E9', true)}},
+          {"\x9D"
+           "0;title\x9C"
+           "x",
+           {ch(U'x')}},  // 8-bit OSC and ST
+          {"\x90"
+           "q\x07",
+           {}},
+          {"\x9B"
+           "A",
+           {key(Key::Up)}},
+          {"\x85z", {ch(U'z')}},
+          {"\x1B]0;t\x1B\\\xE4", {ch(U'\u00E4')}},
+      },
+      latin1());
+  expectDecodes({{"\xFC"
+                  "a\x9B"
+                  "A",
+                  {ch(U'a'), ch(U'A')}}},
+                ascii());
 }
 
 TEST(InputDecoder, BrokenSequencesAreSwallowed) {
@@ -188,12 +298,16 @@ TEST(InputDecoder, SequencesSplitAcrossReads) {
   EXPECT_TRUE(decoder.feed("\xC3").empty());
   EXPECT_TRUE(decoder.hasPending());
   EXPECT_EQ(decoder.feed("\xBC"), (std::vector<InputEvent>{ch(U'\u00FC')}));
+  EXPECT_TRUE(decoder.feed("\x1B]0;ti").empty());
+  EXPECT_TRUE(decoder.hasPending());
+  EXPECT_TRUE(decoder.feed("tle\x1B").empty());
+  EXPECT_EQ(decoder.feed("\\k"), (std::vector<InputEvent>{ch(U'k')}));
 }
 
 TEST(InputDecoder, RandomBytesNeverBreakIt) {
   std::mt19937 random(850);
   std::uniform_int_distribution<int> byteOf(0, 255);
-  const std::string interesting = "\x1B[<;0123456789MmO~AZ\r\xC3\xA9";
+  const std::string interesting = "\x1B[<;0123456789MmO~AZP]X^_\\\x07\r\xC3\xA9\xC2\x9B\x9C";
   std::uniform_int_distribution<std::size_t> pick(0, interesting.size() - 1);
   for (int round = 0; round < 2000; ++round) {
     InputDecoder decoder;

@@ -186,7 +186,7 @@ TEST(TextBoxKeys, TypingInsertsCp850BytesAfterKeyPress) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Shown w;
-    w.form.setFocus(w.text("TxtName"));
+    w.form.moveFocus(w.text("TxtName"));  // as a click does: nothing selected
     w.run([&](auto& b) { b.type(c.typed); });
     EXPECT_EQ(w.text("TxtName").text(), c.text);
     EXPECT_EQ(w.keyPresses, c.keyPresses);
@@ -293,6 +293,147 @@ TEST(Mouse, AClickInATextBoxPutsTheCursorThere) {
     b.clickCell(textArea(w.text("TxtName")).top, textArea(w.text("TxtName")).left + 7);
   });
   EXPECT_EQ(w.text("TxtName").cursor(), 2) << "past the text, the cursor goes to its end";
+}
+
+// A press can be taken back by releasing it elsewhere.
+TEST(Mouse, AClickIsAPressAndAReleaseOnTheSameControl) {
+  struct Case {
+    const char* what;
+    const char* pressOn;
+    const char* releaseOn;
+    Names clicks;
+    const char* focusAfter;
+  };
+  const std::vector<Case> cases = {
+      {"press and release on a button", "CmdGo", "CmdGo", {"CmdGo"}, "CmdGo"},
+      {"a button dragged to another button", "CmdGo", "CmdQuit", {}, "TxtName"},
+      {"an option dragged to another option", "OptB", "OptC", {}, "TxtName"},
+      {"a check box dragged to a label", "ChkUp", "LblTitle", {}, "TxtName"},
+      {"a text box dragged to a button", "TxtFramed", "CmdGo", {}, "TxtName"},
+      {"a label dragged to a button", "LblTitle", "CmdGo", {}, "TxtName"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shown w;
+    Rect from = screenRect(w.control(c.pressOn));
+    Rect to = screenRect(w.control(c.releaseOn));
+    w.run([&](HeadlessBackend& b) {
+      b.press(from.top + from.height / 2, from.left + 1);
+      b.release(to.top + to.height / 2, to.left + 1);
+    });
+    EXPECT_EQ(w.clicks, c.clicks);
+    EXPECT_EQ(w.focusedName(), c.focusAfter);
+  }
+}
+
+TEST(Mouse, APressOrAReleaseAloneDoesNothing) {
+  Shown w;
+  Rect go = screenRect(w.button("CmdGo"));
+  w.run([&](HeadlessBackend& b) { b.release(go.top + 1, go.left + 1); });
+  EXPECT_TRUE(w.clicks.empty());
+  w.run([&](HeadlessBackend& b) { b.press(go.top + 1, go.left + 1); });
+  EXPECT_TRUE(w.clicks.empty());
+  EXPECT_EQ(w.focusedName(), "TxtName");
+  // The button is disabled between press and release.
+  w.button("CmdGo").setEnabled(false);
+  w.run([&](HeadlessBackend& b) { b.release(go.top + 1, go.left + 1); });
+  EXPECT_TRUE(w.clicks.empty());
+}
+
+// Blanks at the end of a line carry no meaning: a click past the last
+// character that is not a blank lands right after it.
+TEST(Mouse, AClickPastTheTextLandsAfterItsLastNonBlank) {
+  struct Case {
+    std::string text;
+    int column;
+    int cursor;
+  };
+  const std::vector<Case> cases = {
+      {" ", 0, 0},     {" ", 5, 0},     {"   ", 2, 0}, {"AB  ", 3, 2}, {"AB  ", 1, 1},
+      {"AB CD", 2, 2}, {"AB CD", 9, 5}, {" A", 0, 0},  {" A", 1, 1},   {"", 3, 0},
+  };
+  for (const auto& c : cases) {
+    Shown w;
+    TextBox& box = w.text("TxtFramed");
+    box.setText(c.text);
+    Rect area = textArea(box);
+    w.run([&](auto& b) { b.clickCell(area.top, area.left + c.column); });
+    EXPECT_EQ(box.cursor(), c.cursor) << "\"" << c.text << "\" clicked at " << c.column;
+    EXPECT_FALSE(box.selected()) << "a click selects nothing";
+  }
+}
+
+// The program's SetFocus selects the box's text, so that a value it shows is
+// replaced by typing; the user's own ways into the box select nothing.
+TEST(TextBoxKeys, SetFocusSelectsTheTextForTypingOver) {
+  struct Case {
+    const char* what;
+    std::function<void(HeadlessBackend&)> keys;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"a character replaces it", [](auto& b) { b.type("5"); }, "5"},
+      {"then the next goes after it", [](auto& b) { b.type("12"); }, "12"},
+      {"Backspace empties the box", [](auto& b) { b.key(Key::Backspace); }, ""},
+      {"Delete empties the box", [](auto& b) { b.key(Key::Delete); }, ""},
+      {"Right drops the selection and moves",
+       [](auto& b) {
+         b.key(Key::Right);
+         b.type("5");
+       },
+       "355"},
+      {"End drops the selection",
+       [](auto& b) {
+         b.key(Key::End);
+         b.type("5");
+       },
+       "355"},
+      {"Home drops the selection",
+       [](auto& b) {
+         b.key(Key::Home);
+         b.type("5");
+       },
+       "535"},
+      {"Left drops the selection",
+       [](auto& b) {
+         b.key(Key::Left);
+         b.type("5");
+       },
+       "535"},
+      {"Tab away and back drops it",
+       [](auto& b) {
+         b.key(Key::BackTab);
+         b.key(Key::Tab);
+         b.type("5");
+       },
+       "535"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shown w;
+    TextBox& box = w.text("TxtName");
+    box.setText("35");
+    w.form.setFocus(box);
+    EXPECT_TRUE(box.selected());
+    w.run(c.keys);
+    EXPECT_EQ(box.text(), c.text);
+    EXPECT_FALSE(box.selected());
+  }
+}
+
+TEST(TextBoxKeys, TheSelectionShowsReversedWhileFocused) {
+  Shown w;
+  TextBox& box = w.text("TxtName");
+  box.setText("35");
+  w.form.setFocus(box);
+  w.desktop.refresh();
+  Rect area = textArea(box);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(w.backend.screen().at(area.top, area.left + i).attrs & AttrReverse) << i;
+  }
+  EXPECT_FALSE(w.backend.screen().at(area.top, area.left + 2).attrs & AttrReverse);
+  w.run([](auto& b) { b.key(Key::End); });
+  EXPECT_FALSE(w.backend.screen().at(area.top, area.left).attrs & AttrReverse);
 }
 
 class FileListEvents : public ::testing::Test {
@@ -407,7 +548,10 @@ TEST_F(FileListEvents, ClicksOnTheScrollBarScrollAndLeaveTheHighlight) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
-    w_.run([&](auto& b) { b.clickCell(step.row, bar); });
+    // The bar acts on the press; the release adds nothing.
+    w_.run([&](auto& b) { b.press(step.row, bar); });
+    EXPECT_EQ(list.topIndex(), step.top);
+    w_.run([&](auto& b) { b.release(step.row, bar); });
     EXPECT_EQ(list.topIndex(), step.top);
     EXPECT_EQ(list.selectedIndex(), 1);
   }
@@ -456,7 +600,7 @@ TEST(Modality, ShowModalReturnsWhenTheWindowIsHiddenAndEventsGoOn) {
   EXPECT_EQ(w.desktop.visibleForm(), &other);
   w.desktop.run();
   EXPECT_TRUE(w.desktop.ended());
-  EXPECT_EQ(w.desktop.exitCode(), 0);
+  EXPECT_EQ(w.desktop.exitCode(), 143) << "ended by SIGTERM";
 }
 
 TEST(ErrorTrap, AnErrorThatEscapesAHandlerIsShownAndTheLoopGoesOn) {
@@ -552,6 +696,22 @@ TEST(MessageBoxes, KeysAndClicksPressTheButtons) {
          b.clickCell(r.top, r.left + r.width - 1);
        },
        2},
+      {"a press on Yes released on No does nothing", 259,
+       [&](auto& b) {
+         const Rect& yes = yesNoLayout.buttons[0];
+         const Rect& no = yesNoLayout.buttons[1];
+         b.press(yes.top, yes.left);
+         b.release(no.top, no.left);
+         b.key(Key::Escape);
+       },
+       2},
+      {"a release alone does nothing", 259,
+       [&](auto& b) {
+         const Rect& yes = yesNoLayout.buttons[0];
+         b.release(yes.top, yes.left);
+         b.key(Key::Escape);
+       },
+       2},
       {"a click beside the buttons does nothing", 259,
        [&](auto& b) {
          b.clickCell(yesNoLayout.frame.top, yesNoLayout.frame.left);
@@ -618,14 +778,26 @@ TEST(MessageBoxes, TheBoxStartsOnItsDefaultButton) {
   EXPECT_EQ(MessageBox("t", msgbox::OkOnly, "T").cancelResult(), msgbox::Ok);
 }
 
-TEST(Loop, QuitEndsTheProgramWithCode0) {
+// A program a signal ends exits with 128 plus its number, as shells expect.
+TEST(Loop, QuitEndsTheProgramWith128PlusTheSignal) {
+  const std::vector<std::pair<int, int>> cases = {{1, 129}, {2, 130}, {3, 131}, {15, 143}};
+  for (const auto& [signal, status] : cases) {
+    Shown w;
+    w.backend.quit(signal);
+    w.backend.click(w.button("CmdGo"));
+    w.desktop.run();
+    EXPECT_TRUE(w.desktop.ended());
+    EXPECT_EQ(w.desktop.exitCode(), status) << "signal " << signal;
+    EXPECT_TRUE(w.clicks.empty()) << "nothing is delivered after the end";
+  }
+}
+
+TEST(Loop, QuitWhileAMessageBoxIsUpEndsWithTheSignalsStatus) {
   Shown w;
-  w.backend.quit();
-  w.backend.click(w.button("CmdGo"));
-  w.desktop.run();
-  EXPECT_TRUE(w.desktop.ended());
-  EXPECT_EQ(w.desktop.exitCode(), 0);
-  EXPECT_TRUE(w.clicks.empty()) << "nothing is delivered after the end";
+  w.backend.expectBox("WARNING", std::nullopt);
+  w.backend.quit(2);
+  EXPECT_EQ(w.desktop.messageBox("text", msgbox::YesNoCancelDefaultNo, "WARNING"), 2);
+  EXPECT_EQ(w.desktop.exitCode(), 130);
 }
 
 TEST(Loop, EndProgramFromAHandlerStopsTheLoop) {

@@ -81,7 +81,16 @@ void HeadlessBackend::type(std::string_view utf8) {
 }
 
 void HeadlessBackend::clickCell(int row, int col) {
+  press(row, col);
+  release(row, col);
+}
+
+void HeadlessBackend::press(int row, int col) {
   queue_.push_back(MouseEvent{MouseAction::LeftPress, row, col});
+}
+
+void HeadlessBackend::release(int row, int col) {
+  queue_.push_back(MouseEvent{MouseAction::LeftRelease, row, col});
 }
 
 void HeadlessBackend::click(const Control& control) {

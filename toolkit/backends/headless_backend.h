@@ -22,7 +22,11 @@ class HeadlessBackend : public Backend {
   void alt(char letter);
   // Each character of the UTF-8 text as a typed key.
   void type(std::string_view utf8);
+  // A press and a release on the cell.
   void clickCell(int row, int col);
+  // The two halves of a click, for one that is dragged away.
+  void press(int row, int col);
+  void release(int row, int col);
   // A left click on the control's first cell (a command button's middle row).
   void click(const Control& control);
   // A left click on the row of entry `index` as the list now shows it.

@@ -64,6 +64,10 @@ class Control {
   bool canTakeFocus() const;
   // The letter after "&" in the caption, upper-cased; 0 when there is none.
   virtual char accessKey() const { return 0; }
+  // Told by the window: the program's SetFocus put the focus here, or the
+  // focus left.
+  virtual void focusSetByProgram() {}
+  virtual void focusLost() {}
 
   // Handlers. Click takes nothing; KeyPress gets the character code and may
   // change it (0 swallows the key).

@@ -1,6 +1,7 @@
 #include "toolkit/forms/desktop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/forms/check_box.h"
 #include "toolkit/forms/command_button.h"
@@ -112,22 +113,27 @@ void keyInFileList(FileListBox& list, const KeyEvent& key) {
   if (target != current) list.choose(target);
 }
 
+// The scroll bar acts on the press: its arrows scroll by one entry, the track
+// above or below the thumb by a page; the highlight stays. False when the
+// press is not on the bar.
+bool pressOnScrollBar(FileListBox& list, const MouseEvent& mouse) {
+  std::optional<ScrollBar> bar = scrollBarOf(list);
+  if (!bar || mouse.col != bar->col || mouse.row < bar->upRow || mouse.row > bar->downRow)
+    return false;
+  int page = listArea(list).height;
+  if (mouse.row == bar->upRow)
+    list.scrollBy(-1);
+  else if (mouse.row == bar->downRow)
+    list.scrollBy(1);
+  else if (mouse.row < bar->thumbRow)
+    list.scrollBy(-page);
+  else if (mouse.row > bar->thumbRow)
+    list.scrollBy(page);
+  return true;
+}
+
 void clickInFileList(FileListBox& list, const MouseEvent& mouse) {
   Rect area = listArea(list);
-  if (std::optional<ScrollBar> bar = scrollBarOf(list);
-      bar && mouse.col == bar->col && mouse.row >= bar->upRow && mouse.row <= bar->downRow) {
-    // The arrows scroll by one entry, the track above or below the thumb by
-    // a page; the highlight stays.
-    if (mouse.row == bar->upRow)
-      list.scrollBy(-1);
-    else if (mouse.row == bar->downRow)
-      list.scrollBy(1);
-    else if (mouse.row < bar->thumbRow)
-      list.scrollBy(-area.height);
-    else if (mouse.row > bar->thumbRow)
-      list.scrollBy(area.height);
-    return;
-  }
   if (!area.contains(mouse.row, mouse.col)) return;
   int index = list.topIndex() + mouse.row - area.top;
   if (index < static_cast<int>(list.entries().size())) list.choose(index);
@@ -147,7 +153,7 @@ OptionButton* neighbour(OptionButton& option, bool backwards) {
 }
 
 void focusIfPossible(Form& form, Control& control) {
-  if (control.canTakeFocus()) form.setFocus(control);
+  if (control.canTakeFocus()) form.moveFocus(control);
 }
 
 }  // namespace
@@ -196,6 +202,10 @@ bool Desktop::deliverNext() {
 
 int Desktop::messageBox(const std::string& text, int style, const std::string& title) {
   box_ = std::make_unique<MessageBox>(text, style, title);
+  // A press made before the box came up is no click on it, nor, after it,
+  // on the window.
+  pressed_ = nullptr;
+  boxPressed_ = -1;
   markChanged();
   Form* form = visibleForm();
   Control* savedFocus = form != nullptr ? form->focused() : nullptr;
@@ -206,10 +216,11 @@ int Desktop::messageBox(const std::string& text, int style, const std::string& t
     Control* savedFocus;
     ~Closer() {
       desktop.box_.reset();
+      desktop.pressed_ = nullptr;
       desktop.markChanged();
       if (form == nullptr || !form->visible()) return;
       if (savedFocus != nullptr && savedFocus->canTakeFocus()) {
-        form->setFocus(*savedFocus);
+        form->moveFocus(*savedFocus);
       } else {
         form->settleFocus();
       }
@@ -278,18 +289,22 @@ void Desktop::handleBoxInput(const InputEvent& event) {
     }
   }
   if (const auto* mouse = std::get_if<MouseEvent>(&event)) {
-    if (mouse->action != MouseAction::LeftPress) return;
     MessageBoxLayout layout = layoutMessageBox(box);
+    int under = -1;
     for (int i = 0; i < count; ++i) {
-      if (layout.buttons[static_cast<std::size_t>(i)].contains(mouse->row, mouse->col)) {
-        press(i);
-        return;
-      }
+      if (layout.buttons[static_cast<std::size_t>(i)].contains(mouse->row, mouse->col)) under = i;
+    }
+    // A button is pressed by a release over the button the press went down on.
+    if (mouse->action == MouseAction::LeftPress) {
+      boxPressed_ = under;
+    } else if (mouse->action == MouseAction::LeftRelease) {
+      int pressed = std::exchange(boxPressed_, -1);
+      if (under >= 0 && under == pressed) press(under);
     }
     return;
   }
-  if (std::holds_alternative<QuitEvent>(event)) {
-    endProgram(0);
+  if (const auto* quit = std::get_if<QuitEvent>(&event)) {
+    endProgram(exitStatusOfSignal(quit->signal));
     box.result = box.cancelResult();
   }
 }
@@ -304,7 +319,7 @@ void Desktop::setProgress(std::optional<std::string> text) {
 void Desktop::bell() { screen_.bell(); }
 
 void Desktop::stopIfEndRequested() {
-  if (screen_.endRequested()) throw EndRequested{};
+  if (std::optional<int> signal = screen_.endRequested()) throw EndRequested{*signal};
 }
 
 void Desktop::refresh() {
@@ -323,53 +338,21 @@ void Desktop::dispatch(const InputEvent& event) {
   } catch (const Error& error) {
     // A refusal that no command trapped: shown, and the program goes on.
     messageBox("Error " + std::to_string(error.number()), msgbox::OkOnly, "ERROR");
-  } catch (const EndRequested&) {
-    endProgram(0);
+  } catch (const EndRequested& end) {
+    endProgram(exitStatusOfSignal(end.signal));
   }
 }
 
 void Desktop::handle(const InputEvent& event) {
-  if (std::holds_alternative<QuitEvent>(event)) {
-    endProgram(0);
+  if (const auto* quit = std::get_if<QuitEvent>(&event)) {
+    endProgram(exitStatusOfSignal(quit->signal));
     return;
   }
   Form* form = visibleForm();
   if (form == nullptr) return;
 
   if (const auto* mouse = std::get_if<MouseEvent>(&event)) {
-    Control* control = controlAt(*form, mouse->row, mouse->col);
-    if (control == nullptr) return;
-    if (mouse->action != MouseAction::LeftPress) {
-      if (auto* list = dynamic_cast<FileListBox*>(control)) {
-        list->scrollBy(mouse->action == MouseAction::WheelUp ? -WheelStep : WheelStep);
-      }
-      return;
-    }
-    if (!control->usable()) return;
-    focusIfPossible(*form, *control);
-    switch (control->kind()) {
-      case ControlKind::OptionButton:
-        static_cast<OptionButton*>(control)->choose();
-        break;
-      case ControlKind::CheckBox:
-        static_cast<CheckBox*>(control)->toggle();
-        break;
-      case ControlKind::CommandButton:
-        static_cast<CommandButton*>(control)->press();
-        break;
-      case ControlKind::TextBox: {
-        auto* box = static_cast<TextBox*>(control);
-        Rect area = textArea(*box);
-        if (area.contains(mouse->row, mouse->col))
-          box->setCursor(box->scroll() + mouse->col - area.left);
-        break;
-      }
-      case ControlKind::FileListBox:
-        clickInFileList(*static_cast<FileListBox*>(control), *mouse);
-        break;
-      default:
-        break;
-    }
+    handleMouse(*form, *mouse);
     return;
   }
 
@@ -434,6 +417,59 @@ void Desktop::handle(const InputEvent& event) {
     }
     default:
       return;
+  }
+}
+
+// A click is a press and a release on the same usable control, so that a
+// press can be taken back by releasing elsewhere. The wheel and the file
+// list's scroll bar act at once.
+void Desktop::handleMouse(Form& form, const MouseEvent& mouse) {
+  Control* control = controlAt(form, mouse.row, mouse.col);
+  switch (mouse.action) {
+    case MouseAction::WheelUp:
+    case MouseAction::WheelDown:
+      if (auto* list = dynamic_cast<FileListBox*>(control)) {
+        list->scrollBy(mouse.action == MouseAction::WheelUp ? -WheelStep : WheelStep);
+      }
+      return;
+    case MouseAction::LeftPress:
+      pressed_ = nullptr;
+      if (control == nullptr || !control->usable()) return;
+      if (auto* list = dynamic_cast<FileListBox*>(control);
+          list && pressOnScrollBar(*list, mouse)) {
+        focusIfPossible(form, *list);
+        return;
+      }
+      pressed_ = control;
+      return;
+    case MouseAction::LeftRelease:
+      break;
+  }
+  Control* pressed = std::exchange(pressed_, nullptr);
+  if (control == nullptr || control != pressed || !control->usable()) return;
+  if (&control->form() != &form) return;
+  focusIfPossible(form, *control);
+  switch (control->kind()) {
+    case ControlKind::OptionButton:
+      static_cast<OptionButton*>(control)->choose();
+      break;
+    case ControlKind::CheckBox:
+      static_cast<CheckBox*>(control)->toggle();
+      break;
+    case ControlKind::CommandButton:
+      static_cast<CommandButton*>(control)->press();
+      break;
+    case ControlKind::TextBox: {
+      auto* box = static_cast<TextBox*>(control);
+      Rect area = textArea(*box);
+      if (area.contains(mouse.row, mouse.col)) box->clickAt(box->scroll() + mouse.col - area.left);
+      break;
+    }
+    case ControlKind::FileListBox:
+      clickInFileList(*static_cast<FileListBox*>(control), mouse);
+      break;
+    default:
+      break;
   }
 }
 

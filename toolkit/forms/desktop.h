@@ -68,6 +68,7 @@ class Desktop {
  private:
   void handle(const InputEvent& event);
   void handleBoxInput(const InputEvent& event);
+  void handleMouse(Form& form, const MouseEvent& mouse);
   bool deliverNext();
 
   Screen& screen_;
@@ -78,11 +79,20 @@ class Desktop {
   bool ended_ = false;
   int exitCode_ = 0;
   bool changed_ = true;
+  // Where the left button went down: a control of the visible window, or a
+  // button (by index) of the open message box.
+  Control* pressed_ = nullptr;
+  int boxPressed_ = -1;
 };
 
 // A long command given up because the program is to end (a signal). No
 // command traps it: it is no error of the command's, and nothing is reported.
-struct EndRequested {};
+struct EndRequested {
+  int signal = 0;
+};
+
+// The exit status of a program ended by a signal: 128 plus its number.
+constexpr int exitStatusOfSignal(int signal) { return signal == 0 ? 0 : 128 + signal; }
 
 // Input ran out while a message box waited for an answer (headless tests: a
 // box the script did not expect).

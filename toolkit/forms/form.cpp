@@ -40,8 +40,19 @@ Control* Form::find(std::string_view name) const {
 
 void Form::setFocus(Control& control) {
   if (&control.form() != this || !control.canTakeFocus()) throw Error(err::IllegalFunctionCall);
-  if (focused_ == &control) return;
-  focused_ = &control;
+  focusOn(&control);
+  control.focusSetByProgram();
+}
+
+void Form::moveFocus(Control& control) {
+  if (&control.form() != this || !control.canTakeFocus()) throw Error(err::IllegalFunctionCall);
+  focusOn(&control);
+}
+
+void Form::focusOn(Control* target) {
+  if (target == focused_) return;
+  if (focused_ != nullptr) focused_->focusLost();
+  focused_ = target;
   markChanged();
 }
 
@@ -91,11 +102,7 @@ void Form::focusNext(bool backwards) {
       }
     }
   }
-  Control* target = stops[static_cast<std::size_t>(next)];
-  if (target != focused_) {
-    focused_ = target;
-    markChanged();
-  }
+  focusOn(stops[static_cast<std::size_t>(next)]);
 }
 
 void Form::settleFocus() {
@@ -113,7 +120,7 @@ void Form::settleFocus() {
       if (target == nullptr || control->tabIndex() < target->tabIndex()) target = control.get();
     }
   }
-  focused_ = target;
+  focusOn(target);
   markChanged();
 }
 

@@ -59,8 +59,13 @@ class Form {
   }
 
   Control* focused() const { return focused_; }
-  // Fails with error 5 when the control cannot take the focus.
+  // SetFocus: fails with error 5 when the control cannot take the focus. A
+  // text box the program puts the focus on has its whole text selected, so
+  // that typing replaces the value it shows.
   void setFocus(Control& control);
+  // The focus moved by the user's click or back after a message box: nothing
+  // is selected. Fails as setFocus does.
+  void moveFocus(Control& control);
   // The controls that Tab can reach now, by TabIndex.
   std::vector<Control*> tabStops() const;
   // Moves the focus to the next (or previous) tab stop, wrapping around.
@@ -74,6 +79,8 @@ class Form {
   void markChanged();
 
  private:
+  void focusOn(Control* target);
+
   Desktop& desktop_;
   std::string name_;
   Rect rect_;

@@ -31,7 +31,8 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-enum class MouseAction { LeftPress, WheelUp, WheelDown };
+// A click is a press and a release on the same control; the wheel acts at once.
+enum class MouseAction { LeftPress, LeftRelease, WheelUp, WheelDown };
 
 // Screen cells count from 0 at the top-left corner.
 struct MouseEvent {
@@ -42,7 +43,8 @@ struct MouseEvent {
 };
 
 // The terminal is going away (SIGTERM, SIGHUP, SIGINT, SIGQUIT, end of input): the
-// program ends after the terminal is restored.
+// program ends after the terminal is restored, with 128 plus the signal's
+// number as its exit status, as shells expect of a program a signal ended.
 struct QuitEvent {
   int signal = 0;
   friend bool operator==(const QuitEvent&, const QuitEvent&) = default;

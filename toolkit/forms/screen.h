@@ -20,10 +20,10 @@ class Screen {
   // Shows the desktop as it is now.
   virtual void show(const Desktop& desktop) = 0;
   virtual void bell() = 0;
-  // Whether a request to end the program (a signal) has come in, asked while
+  // The signal of a request to end the program that has come in, asked while
   // a long command keeps the program from reading events. The next event is
   // then the end.
-  virtual bool endRequested() { return false; }
+  virtual std::optional<int> endRequested() { return std::nullopt; }
   // The answer a test script gives to a message box, or std::nullopt to take
   // the answer from input.
   virtual std::optional<int> scriptedAnswer(const MessageBox&) { return std::nullopt; }

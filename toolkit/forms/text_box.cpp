@@ -10,16 +10,48 @@ void TextBox::setText(std::string text) {
   text_ = std::move(text);
   cursor_ = 0;
   scroll_ = 0;
+  selected_ = false;
   changed();
 }
 
 void TextBox::setCursor(int position) {
+  selected_ = false;
   cursor_ = std::clamp(position, 0, size());
   keepCursorInView();
   changed();
 }
 
+void TextBox::clickAt(int position) {
+  auto end = text_.find_last_not_of(' ');
+  int used = end == std::string::npos ? 0 : static_cast<int>(end) + 1;
+  setCursor(std::min(position, used));
+}
+
+void TextBox::focusSetByProgram() {
+  selected_ = true;
+  cursor_ = 0;
+  keepCursorInView();
+  changed();
+}
+
+void TextBox::focusLost() {
+  if (!selected_) return;
+  selected_ = false;
+  changed();
+}
+
+bool TextBox::takeSelection() {
+  if (!selected_) return false;
+  selected_ = false;
+  text_.clear();
+  cursor_ = 0;
+  scroll_ = 0;
+  changed();
+  return true;
+}
+
 void TextBox::typeByte(std::uint8_t byte) {
+  takeSelection();
   auto at = static_cast<std::size_t>(cursor_);
   if (overwrite_ && cursor_ < size()) {
     text_[at] = static_cast<char>(byte);
@@ -32,7 +64,7 @@ void TextBox::typeByte(std::uint8_t byte) {
 }
 
 void TextBox::backspace() {
-  if (cursor_ == 0) return;
+  if (takeSelection() || cursor_ == 0) return;
   --cursor_;
   text_.erase(static_cast<std::size_t>(cursor_), 1);
   keepCursorInView();
@@ -40,7 +72,7 @@ void TextBox::backspace() {
 }
 
 void TextBox::deleteForward() {
-  if (cursor_ >= size()) return;
+  if (takeSelection() || cursor_ >= size()) return;
   text_.erase(static_cast<std::size_t>(cursor_), 1);
   keepCursorInView();
   changed();

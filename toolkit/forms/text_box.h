@@ -19,8 +19,17 @@ class TextBox : public Control {
 
   // Editing, as the keys do it. The cursor is a byte offset, 0..text().size().
   int cursor() const { return cursor_; }
-  // Moves the cursor to a byte offset, clamped to the text (a mouse click).
+  // Moves the cursor to a byte offset, clamped to the text.
   void setCursor(int position);
+  // A click at a byte offset: blanks at the end of a line mean nothing, so a
+  // click past the last character that is not a blank lands right after it.
+  void clickAt(int position);
+  // The whole text selected, as SetFocus leaves it: a typed character
+  // replaces it, Backspace or Delete empties the box, a cursor key drops the
+  // selection. Shown only while the box has the focus.
+  bool selected() const { return selected_; }
+  void focusSetByProgram() override;
+  void focusLost() override;
   // First byte shown at the left edge of the box.
   int scroll() const { return scroll_; }
   bool overwrite() const { return overwrite_; }
@@ -36,11 +45,14 @@ class TextBox : public Control {
  private:
   void keepCursorInView();
   int size() const;
+  // Removes a selected text; false when nothing was selected.
+  bool takeSelection();
 
   std::string text_;
   int cursor_ = 0;
   int scroll_ = 0;
   bool overwrite_ = false;
+  bool selected_ = false;
 };
 
 }  // namespace varnello

@@ -82,6 +82,10 @@ void paintTextBox(Canvas& canvas, const TextBox& box, const Rect& r, const Contr
   auto shown =
       std::string_view(text).substr(scroll, static_cast<std::size_t>(std::max(0, field.width)));
   canvas.within(field).text(field.top, field.left, shown, pen);
+  if (box.selected() && state.focused) {
+    canvas.within(field).addAttrs(field.top, field.left, static_cast<int>(shown.size()),
+                                  AttrReverse);
+  }
   if (state.cursor && field.width > 0) {
     int col = field.left + std::clamp(box.cursor() - box.scroll(), 0, field.width - 1);
     canvas.within(field).setCursor(field.top, col);

@@ -50,9 +50,10 @@ std::optional<std::vector<int>> parameters(std::string_view text) {
   return out;
 }
 
-// A mouse report's button code and 1-based cell as an event; motion, release,
-// the middle and right buttons and anything else give none.
-std::optional<MouseEvent> mouseOf(int button, int x, int y) {
+// A mouse report's button code and 1-based cell as an event; motion, the
+// middle and right buttons and anything else give none. The X10 form reports
+// every release as button 3; SGR reports a release by its final byte.
+std::optional<MouseEvent> mouseOf(int button, int x, int y, bool released = false) {
   if (x < 1 || y < 1) return std::nullopt;
   constexpr int ModifierBits = 4 | 8 | 16;  // Shift, Meta, Ctrl
   MouseEvent ev;
@@ -60,17 +61,42 @@ std::optional<MouseEvent> mouseOf(int button, int x, int y) {
   ev.col = x - 1;
   switch (button & ~ModifierBits) {
     case 0:
-      ev.action = MouseAction::LeftPress;
+      ev.action = released ? MouseAction::LeftRelease : MouseAction::LeftPress;
+      return ev;
+    case 3:
+      if (released) return std::nullopt;
+      ev.action = MouseAction::LeftRelease;
       return ev;
     case 64:
+      if (released) return std::nullopt;
       ev.action = MouseAction::WheelUp;
       return ev;
     case 65:
+      if (released) return std::nullopt;
       ev.action = MouseAction::WheelDown;
       return ev;
     default:
       return std::nullopt;
   }
+}
+
+// C1 controls that matter to the decoder, as characters.
+constexpr char32_t C1Dcs = 0x90;
+constexpr char32_t C1Sos = 0x98;
+constexpr char32_t C1Csi = 0x9B;
+constexpr char32_t C1St = 0x9C;
+constexpr char32_t C1Osc = 0x9D;
+constexpr char32_t C1Pm = 0x9E;
+constexpr char32_t C1Apc = 0x9F;
+constexpr char32_t C1Ss3 = 0x8F;
+
+constexpr std::uint8_t Bel = 0x07;
+constexpr std::uint8_t Can = 0x18;
+constexpr std::uint8_t Sub = 0x1A;
+
+// The letters after ESC that open a control string: DCS, SOS, OSC, PM, APC.
+bool opensString(std::uint8_t b) {
+  return b == 'P' || b == 'X' || b == ']' || b == '^' || b == '_';
 }
 
 }  // namespace
@@ -87,21 +113,73 @@ void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
 
 std::vector<InputEvent> InputDecoder::flushPending() {
   std::vector<InputEvent> out;
-  if (state_ == State::Escape) {
-    out.emplace_back(keyOf(Key::Escape));
-  } else if (state_ == State::Csi && seq_.empty()) {
-    out.emplace_back(KeyEvent{Key::Char, U'[', true});
-  } else if (state_ == State::Ss3) {
-    out.emplace_back(KeyEvent{Key::Char, U'O', true});
+  // Giving a string back feeds its bytes again, which may leave something
+  // pending once more; each round is shorter than the one before.
+  while (hasPending()) {
+    if (state_ == State::Escape) {
+      out.emplace_back(keyOf(Key::Escape));
+    } else if (state_ == State::Csi && seq_.empty()) {
+      out.emplace_back(KeyEvent{Key::Char, U'[', true});
+    } else if (state_ == State::Ss3) {
+      out.emplace_back(KeyEvent{Key::Char, U'O', true});
+    } else if (state_ == State::String || state_ == State::StringEscape) {
+      bool escapeLast = state_ == State::StringEscape;
+      utf8Left_ = 0;
+      giveBackString(out);
+      if (hasPending()) continue;
+      if (escapeLast) out.emplace_back(keyOf(Key::Escape));
+      continue;
+    }
+    reset();
+    utf8Left_ = 0;
   }
-  reset();
-  utf8Left_ = 0;
   return out;
 }
 
 void InputDecoder::reset() {
   state_ = State::Ground;
   seq_.clear();
+  stringIntroducer_.reset();
+  string_.clear();
+  stringTooLong_ = false;
+}
+
+void InputDecoder::startString(std::optional<std::uint8_t> introducer) {
+  reset();
+  state_ = State::String;
+  stringIntroducer_ = introducer;
+}
+
+// An unterminated string that began with ESC and a letter was Alt+letter and
+// the keys typed after it (access keys are letters); any other is dropped.
+void InputDecoder::giveBackString(std::vector<InputEvent>& out) {
+  std::optional<std::uint8_t> introducer = stringIntroducer_;
+  std::string bytes = std::move(string_);
+  bool tooLong = stringTooLong_;
+  reset();
+  if (!introducer || (*introducer != 'P' && *introducer != 'X') || tooLong) return;
+  out.emplace_back(KeyEvent{Key::Char, static_cast<char32_t>(*introducer), true});
+  for (char c : bytes) byte(static_cast<std::uint8_t>(c), out);
+}
+
+void InputDecoder::stringByte(std::uint8_t b) {
+  bool utf8St = !charset_ && b == 0x9C && !string_.empty() &&
+                static_cast<std::uint8_t>(string_.back()) == 0xC2;
+  bool byteSt = charset_ && (*charset_)[b] == C1St;
+  if (b == Bel || utf8St || byteSt || b == Can || b == Sub) {
+    // Ended (BEL, ST) or cancelled (CAN, SUB): nothing of it is input.
+    reset();
+    return;
+  }
+  if (b == 0x1B) {
+    state_ = State::StringEscape;
+    return;
+  }
+  if (string_.size() < MaxString) {
+    string_ += static_cast<char>(b);
+  } else {
+    stringTooLong_ = true;
+  }
 }
 
 void InputDecoder::byte(std::uint8_t b, std::vector<InputEvent>& out) {
@@ -119,6 +197,8 @@ void InputDecoder::byte(std::uint8_t b, std::vector<InputEvent>& out) {
       } else if (b == 0x1B) {
         // ESC ESC: the first was the Escape key on its own.
         out.emplace_back(keyOf(Key::Escape));
+      } else if (opensString(b)) {
+        startString(b);
       } else {
         state_ = State::Ground;
         ground(b, true, out);
@@ -170,6 +250,22 @@ void InputDecoder::byte(std::uint8_t b, std::vector<InputEvent>& out) {
       }
       return;
 
+    case State::String:
+      stringByte(b);
+      return;
+
+    case State::StringEscape:
+      if (b == '\\') {
+        reset();  // ESC "\\" is ST
+        return;
+      }
+      // ESC and anything else: the string was never one the terminal sent;
+      // the ESC begins a new sequence.
+      giveBackString(out);
+      state_ = State::Escape;
+      byte(b, out);
+      return;
+
     case State::X10Mouse:
       seq_ += static_cast<char>(b);
       if (seq_.size() == 3) {
@@ -201,6 +297,8 @@ void InputDecoder::ground(std::uint8_t b, bool alt, std::vector<InputEvent>& out
     // Other control keys mean nothing here.
   } else if (b < 0x80) {
     out.emplace_back(KeyEvent{Key::Char, static_cast<char32_t>(b), alt});
+  } else if (charset_) {
+    if (char32_t ch = (*charset_)[b]; ch != 0) character(ch, alt, out);
   } else if ((b & 0xE0) == 0xC0) {
     utf8Left_ = 1;
     utf8Char_ = b & 0x1F;
@@ -224,10 +322,35 @@ void InputDecoder::utf8(std::uint8_t b, std::vector<InputEvent>& out) {
   char32_t ch = utf8Char_;
   bool overlong = ch < utf8Min_;
   bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
-  // C1 controls are no more text than C0 ones.
-  bool control = ch >= 0x80 && ch < 0xA0;
-  if (overlong || surrogate || control || ch > 0x10FFFF) return;
-  out.emplace_back(KeyEvent{Key::Char, ch, utf8Alt_});
+  if (overlong || surrogate || ch > 0x10FFFF) return;
+  character(ch, utf8Alt_, out);
+}
+
+// A character of text, or a C1 control, which is no more text than a C0 one:
+// the 8-bit forms of CSI, SS3 and the string openers act as their ESC forms.
+void InputDecoder::character(char32_t ch, bool alt, std::vector<InputEvent>& out) {
+  if (ch < 0x80 || ch >= 0xA0) {
+    out.emplace_back(KeyEvent{Key::Char, ch, alt});
+    return;
+  }
+  switch (ch) {
+    case C1Csi:
+      state_ = State::Csi;
+      seq_.clear();
+      return;
+    case C1Ss3:
+      state_ = State::Ss3;
+      return;
+    case C1Dcs:
+    case C1Sos:
+    case C1Osc:
+    case C1Pm:
+    case C1Apc:
+      startString(std::nullopt);
+      return;
+    default:
+      return;
+  }
 }
 
 void InputDecoder::finishCsi(std::uint8_t final, std::vector<InputEvent>& out) {
@@ -242,9 +365,8 @@ void InputDecoder::finishCsi(std::uint8_t final, std::vector<InputEvent>& out) {
   const std::vector<int>& p = *params;
 
   if (sgrMouse) {
-    // Press only; 'm' is the release.
-    if (final == 'M' && p.size() == 3) {
-      if (auto ev = mouseOf(p[0], p[1], p[2])) out.emplace_back(*ev);
+    if ((final == 'M' || final == 'm') && p.size() == 3) {
+      if (auto ev = mouseOf(p[0], p[1], p[2], final == 'm')) out.emplace_back(*ev);
     }
     return;
   }

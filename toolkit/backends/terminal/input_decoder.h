@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,43 +11,67 @@
 
 namespace varnello {
 
-// Turns the bytes a terminal sends into key and mouse events: UTF-8 text,
-// control keys, CSI and SS3 sequences, Alt as a leading ESC, and xterm mouse
-// reports (SGR and the older X10 form). Garbage is swallowed; nothing here
-// waits or reads.
+// The characters of a terminal whose character set has one byte a character
+// (ISO-8859-x, ASCII): byte -> Unicode, 0 where the byte stands for nothing.
+using SingleByteCharset = std::array<char32_t, 256>;
+
+// Turns the bytes a terminal sends into key and mouse events: text (UTF-8, or
+// a single-byte character set), control keys, CSI and SS3 sequences, Alt as a
+// leading ESC, xterm mouse reports (SGR and the older X10 form), and the
+// control strings (OSC, DCS, APC, PM, SOS) that terminals send as replies,
+// which are swallowed whole, as are C1 controls. Garbage is swallowed;
+// nothing here waits or reads.
 class InputDecoder {
  public:
   // Longest sequence we collect; anything longer is swallowed up to its end.
   static constexpr std::size_t MaxSequence = 32;
+  // Longest control string kept for giving back as keys (see flushPending).
+  static constexpr std::size_t MaxString = 4096;
+
+  // A UTF-8 terminal.
+  InputDecoder() = default;
+  explicit InputDecoder(const SingleByteCharset& charset) : charset_(charset) {}
 
   std::vector<InputEvent> feed(std::string_view bytes);
   void feed(std::string_view bytes, std::vector<InputEvent>& out);
 
   // No further byte arrived within the escape delay: a lone ESC is the Escape
   // key, ESC "[" or ESC "O" alone are Alt+"[" and Alt+"O", and an unfinished
-  // sequence or character is dropped.
+  // sequence or character is dropped, and so is an unfinished control string,
+  // except one that began with ESC and a letter: that was typed, not sent by
+  // the terminal (Alt+P, then keys), and comes back as those keys.
   std::vector<InputEvent> flushPending();
   // Whether a byte is held back waiting for the rest of its sequence, so the
   // caller should wait only the escape delay for more.
   bool hasPending() const { return state_ != State::Ground || utf8Left_ > 0; }
 
  private:
-  enum class State { Ground, Escape, Csi, Ss3, X10Mouse, Skip };
+  enum class State { Ground, Escape, Csi, Ss3, X10Mouse, Skip, String, StringEscape };
 
   void byte(std::uint8_t b, std::vector<InputEvent>& out);
   void ground(std::uint8_t b, bool alt, std::vector<InputEvent>& out);
+  void character(char32_t ch, bool alt, std::vector<InputEvent>& out);
   void utf8(std::uint8_t b, std::vector<InputEvent>& out);
+  void stringByte(std::uint8_t b);
+  void startString(std::optional<std::uint8_t> introducer);
+  void giveBackString(std::vector<InputEvent>& out);
   void finishCsi(std::uint8_t final, std::vector<InputEvent>& out);
   void finishSs3(std::uint8_t final, std::vector<InputEvent>& out);
   void finishX10(std::vector<InputEvent>& out);
   void reset();
 
+  std::optional<SingleByteCharset> charset_;
   State state_ = State::Ground;
   std::string seq_;  // bytes after ESC "[" (or ESC "[" "M" for X10)
   int utf8Left_ = 0;
   char32_t utf8Char_ = 0;
   char32_t utf8Min_ = 0;
   bool utf8Alt_ = false;
+  // A control string: the letter after ESC that began it (none for an 8-bit
+  // introducer), and its bytes so far, kept while they may still be keys.
+  std::optional<std::uint8_t> stringIntroducer_;
+  std::string string_;
+  bool stringTooLong_ = false;
 };
 
 }  // namespace varnello

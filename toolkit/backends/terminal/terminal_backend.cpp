@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -15,8 +16,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "toolkit/forms/geometry.h"
 #include "toolkit/forms/cp850.h"
+#include "toolkit/forms/geometry.h"
 
 // Last: curses defines macros (scroll, move, clear) that clash with our names.
 #include <curses.h>
@@ -60,6 +61,27 @@ void catchSignal(int sig, struct sigaction* old) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(sig, &action, old);
+}
+
+// Keys typed while the program could not read them (a long print) must not
+// reach the shell that gets the terminal next; nor may the rest of a mouse
+// report the terminal sent before mouse reporting went off.
+void discardTypedAhead(int fd) { ::tcflush(fd, TCIFLUSH); }
+
+// Ctrl+S and Ctrl+Q are keys here, not flow control: a Ctrl+S would freeze
+// the screen with nothing on it to say why. Curses keeps the mode it finds
+// as the program's own, to set again after a suspend.
+void keysNotFlowControl(int fd) {
+  termios mode{};
+  if (::tcgetattr(fd, &mode) != 0) return;
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  ::tcsetattr(fd, TCSANOW, &mode);
+  def_prog_mode();
+}
+
+bool hasCapability(const char* name) {
+  char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
 void releaseSignals() {
@@ -114,11 +136,24 @@ TerminalBackend::TerminalBackend() {
     throw std::runtime_error("the terminal type is unknown (TERM)");
   }
   set_term(screen_);
+  // A terminal that cannot place its cursor would show one broken row.
+  if (!hasCapability("cup")) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    releaseSignals();
+    if (ownedTty_ != nullptr) std::fclose(ownedTty_);
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("the terminal cannot place its cursor (TERM=") +
+                             (term != nullptr ? term : "") + ")");
+  }
   active_ = true;
-  cbreak();  // Ctrl+C stays a signal
+  // Ctrl+C stays a signal, and its flush of pending input is kept (no
+  // intrflush(FALSE), which would set NOFLSH).
+  cbreak();
   noecho();
   nonl();
-  intrflush(stdscr, FALSE);
+  keysNotFlowControl(inputFd_);
   if (has_colors()) {
     start_color();
     use_default_colors();
@@ -150,6 +185,7 @@ void TerminalBackend::restore() {
   curs_set(1);
   endwin();
   writeAll(output_, kMouseOff);
+  discardTypedAhead(inputFd_);
   if (gLive == this) gLive = nullptr;
 }
 
@@ -185,6 +221,9 @@ void TerminalBackend::suspend() {
   cursorShown_ = true;
   endwin();
   writeAll(output_, kMouseOff);
+  discardTypedAhead(inputFd_);
+  decoder_.flushPending();
+  pending_.clear();
 
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
@@ -275,7 +314,7 @@ std::optional<InputEvent> TerminalBackend::nextEvent() {
     if (ready < 0) {
       if (errno == EINTR) continue;
       ended_ = true;
-      return QuitEvent{0};
+      return QuitEvent{SIGHUP};
     }
     if (ready == 0) {
       for (auto& event : decoder_.flushPending()) pending_.push_back(event);
@@ -291,9 +330,9 @@ std::optional<InputEvent> TerminalBackend::nextEvent() {
       ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) {
-        // End of input, or the terminal is gone.
+        // End of input: the terminal has hung up, whether or not SIGHUP came.
         ended_ = true;
-        return QuitEvent{0};
+        return QuitEvent{SIGHUP};
       }
       for (auto& event : decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
         pending_.push_back(event);
@@ -317,9 +356,9 @@ void TerminalBackend::takeSignals() {
   }
 }
 
-bool TerminalBackend::endRequested() {
+std::optional<int> TerminalBackend::endRequested() {
   takeSignals();
-  return endSignal_.has_value();
+  return endSignal_;
 }
 
 std::unique_ptr<Backend> makeTerminalBackend() { return std::make_unique<TerminalBackend>(); }

@@ -32,7 +32,7 @@ class TerminalBackend : public Backend {
   std::optional<InputEvent> nextEvent() override;
   void present(const CellGrid& grid) override;
   void bell() override;
-  bool endRequested() override;
+  std::optional<int> endRequested() override;
 
   // Gives the terminal back as it was (also at exit); safe to call twice.
   void restore();

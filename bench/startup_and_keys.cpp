@@ -4,7 +4,8 @@
 
 #include "shell/program.h"
 #include "toolkit/backends/headless_backend.h"
-#include "toolkit/devices/memory_printer_target.h"
+#include "toolkit/testing/memory_printer_target.h"
+#include "toolkit/testing/recording_speaker.h"
 
 namespace varnello {
 namespace {

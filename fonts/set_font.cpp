@@ -1,6 +1,6 @@
 #include "fonts/font_window.h"
+#include "toolkit/core/error.h"
 #include "toolkit/devices/printer_fault.h"
-#include "toolkit/forms/error.h"
 #include "toolkit/forms/message_box.h"
 
 namespace varnello {

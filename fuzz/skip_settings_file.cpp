@@ -1,4 +1,6 @@
 // The settings reader: any VRNO.INI a user or another program left behind.
+#include "storage/skip_settings_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,8 +9,7 @@
 #include <utility>
 
 #include "fuzz/fuzz_support.h"
-#include "storage/skip_settings_file.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 namespace {

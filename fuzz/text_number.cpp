@@ -1,4 +1,6 @@
 // The number of a text: what the user types as a copy count or a skip value.
+#include "toolkit/core/text_number.h"
+
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
@@ -10,7 +12,6 @@
 
 #include "fuzz/fuzz_support.h"
 #include "mainwin/copy_count.h"
-#include "mainwin/text_number.h"
 
 namespace varnello {
 namespace {

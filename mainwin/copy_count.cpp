@@ -1,6 +1,6 @@
 #include "mainwin/copy_count.h"
 
-#include "mainwin/text_number.h"
+#include "toolkit/core/text_number.h"
 
 namespace varnello {
 

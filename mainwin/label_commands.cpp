@@ -4,8 +4,8 @@
 #include "mainwin/warning_tone.h"
 #include "storage/label_file.h"
 #include "storage/label_file_name.h"
+#include "toolkit/core/error.h"
 #include "toolkit/devices/text_file.h"
-#include "toolkit/forms/error.h"
 #include "toolkit/forms/message_box.h"
 
 namespace varnello {

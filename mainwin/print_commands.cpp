@@ -6,8 +6,8 @@
 
 #include "mainwin/warning_tone.h"
 #include "printing/punctuation_filter.h"
+#include "toolkit/core/error.h"
 #include "toolkit/devices/printer_fault.h"
-#include "toolkit/forms/error.h"
 #include "toolkit/forms/message_box.h"
 
 namespace varnello {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "mainwin/text_number.h"
 #include "mainwin/warning_tone.h"
 #include "storage/skip_settings_file.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
+#include "toolkit/core/text_number.h"
 #include "toolkit/forms/message_box.h"
 
 namespace varnello {

@@ -5,7 +5,7 @@
 
 #include "printing/punctuation_filter.h"
 #include "printing/upper_case.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 

@@ -16,10 +16,10 @@
 
 #include "printing/label_printer.h"
 #include "storage/label_buffer.h"
+#include "toolkit/core/error.h"
 #include "toolkit/devices/printer_fault.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
-#include "toolkit/forms/error.h"
 
 namespace varnello {
 namespace {

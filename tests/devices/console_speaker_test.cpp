@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "toolkit/testing/recording_speaker.h"
+
 namespace varnello {
 namespace {
 

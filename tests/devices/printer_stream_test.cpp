@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/devices/printer_test_support.h"
-#include "toolkit/devices/memory_printer_target.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
+#include "toolkit/testing/memory_printer_target.h"
 
 namespace varnello {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/core/error.h"
 #include "toolkit/devices/printer_target.h"
-#include "toolkit/forms/error.h"
 
 namespace varnello {
 

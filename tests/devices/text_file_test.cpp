@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/devices/scratch_dir.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 namespace {

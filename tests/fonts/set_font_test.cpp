@@ -6,12 +6,13 @@
 
 #include "fonts/font_window.h"
 #include "toolkit/backends/headless_backend.h"
-#include "toolkit/devices/memory_printer_target.h"
+#include "toolkit/core/error.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/speaker.h"
 #include "toolkit/forms/desktop.h"
-#include "toolkit/forms/error.h"
 #include "toolkit/forms/message_box.h"
+#include "toolkit/testing/memory_printer_target.h"
+#include "toolkit/testing/recording_speaker.h"
 
 namespace varnello {
 namespace {

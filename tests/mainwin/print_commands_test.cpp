@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/mainwin/print_commands_fixture.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 namespace {

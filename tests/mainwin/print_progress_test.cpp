@@ -10,8 +10,8 @@
 
 #include "tests/mainwin/print_commands_fixture.h"
 #include "toolkit/backends/headless_backend.h"
+#include "toolkit/core/error.h"
 #include "toolkit/forms/desktop.h"
-#include "toolkit/forms/error.h"
 
 namespace varnello {
 namespace {

@@ -15,6 +15,7 @@
 #include "toolkit/devices/speaker.h"
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/message_box.h"
+#include "toolkit/testing/recording_speaker.h"
 
 namespace varnello {
 

@@ -10,9 +10,9 @@
 #include "printing/label_printer.h"
 #include "storage/label_buffer.h"
 #include "tests/devices/printer_test_support.h"
-#include "toolkit/devices/memory_printer_target.h"
+#include "toolkit/core/error.h"
 #include "toolkit/devices/printer_stream.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/testing/memory_printer_target.h"
 
 namespace varnello {
 namespace {

@@ -8,7 +8,8 @@
 
 #include "tests/devices/scratch_dir.h"
 #include "toolkit/backends/headless_backend.h"
-#include "toolkit/devices/memory_printer_target.h"
+#include "toolkit/testing/memory_printer_target.h"
+#include "toolkit/testing/recording_speaker.h"
 
 namespace varnello {
 namespace {

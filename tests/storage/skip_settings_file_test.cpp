@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "tests/devices/scratch_dir.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/toolkit/test_window.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 #include "toolkit/forms/geometry.h"
 
 namespace varnello {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/toolkit/test_window.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 namespace {

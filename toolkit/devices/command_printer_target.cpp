@@ -12,8 +12,8 @@
 #include <optional>
 #include <thread>
 
+#include "toolkit/core/error.h"
 #include "toolkit/devices/descriptor_output.h"
-#include "toolkit/forms/error.h"
 
 extern char** environ;
 

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
+#include "toolkit/core/error.h"
 #include "toolkit/devices/descriptor_output.h"
-#include "toolkit/forms/error.h"
 
 namespace varnello {
 

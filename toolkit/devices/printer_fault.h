@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <utility>
 
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 

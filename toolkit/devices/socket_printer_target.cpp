@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "toolkit/core/error.h"
 #include "toolkit/devices/descriptor_output.h"
-#include "toolkit/forms/error.h"
 
 namespace varnello {
 

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace varnello {
 
@@ -15,18 +14,6 @@ class Speaker {
   // Sounds `hz` for `ticks` clock ticks; never holds the program up longer
   // than the tone.
   virtual void tone(double hz, double ticks) = 0;
-};
-
-// The tones asked for, for tests.
-class RecordingSpeaker : public Speaker {
- public:
-  struct Tone {
-    double hz;
-    double ticks;
-    friend bool operator==(const Tone&, const Tone&) = default;
-  };
-  void tone(double hz, double ticks) override { tones.push_back({hz, ticks}); }
-  std::vector<Tone> tones;
 };
 
 // A real tone on a Linux virtual console; elsewhere `bell` (the terminal bell).

@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 

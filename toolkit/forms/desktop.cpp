@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "toolkit/core/cp850.h"
+#include "toolkit/core/error.h"
 #include "toolkit/forms/check_box.h"
 #include "toolkit/forms/command_button.h"
-#include "toolkit/forms/cp850.h"
-#include "toolkit/forms/error.h"
 #include "toolkit/forms/file_list_box.h"
 #include "toolkit/forms/geometry.h"
 #include "toolkit/forms/option_button.h"

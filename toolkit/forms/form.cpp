@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/core/error.h"
 #include "toolkit/forms/desktop.h"
-#include "toolkit/forms/error.h"
 
 namespace varnello {
 

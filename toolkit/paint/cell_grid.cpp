@@ -1,6 +1,6 @@
 #include "toolkit/paint/cell_grid.h"
 
-#include "toolkit/forms/cp850.h"
+#include "toolkit/core/cp850.h"
 
 namespace varnello {
 

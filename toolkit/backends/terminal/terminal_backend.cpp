@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "toolkit/forms/cp850.h"
+#include "toolkit/core/cp850.h"
 #include "toolkit/forms/geometry.h"
 
 // Last: curses defines macros (scroll, move, clear) that clash with our names.

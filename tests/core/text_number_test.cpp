@@ -1,4 +1,4 @@
-#include "mainwin/text_number.h"
+#include "toolkit/core/text_number.h"
 
 #include <gtest/gtest.h>
 

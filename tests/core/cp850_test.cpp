@@ -1,4 +1,4 @@
-#include "toolkit/forms/cp850.h"
+#include "toolkit/core/cp850.h"
 
 #include <gtest/gtest.h>
 

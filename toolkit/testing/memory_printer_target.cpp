@@ -1,6 +1,6 @@
-#include "toolkit/devices/memory_printer_target.h"
+#include "toolkit/testing/memory_printer_target.h"
 
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 

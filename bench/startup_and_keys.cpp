@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "shell/program.h"
-#include "toolkit/backends/headless_backend.h"
+#include "toolkit/testing/headless_backend.h"
 #include "toolkit/testing/memory_printer_target.h"
 #include "toolkit/testing/recording_speaker.h"
 

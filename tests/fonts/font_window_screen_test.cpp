@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "fonts/font_window.h"
-#include "toolkit/backends/headless_backend.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/speaker.h"
 #include "toolkit/forms/desktop.h"
+#include "toolkit/testing/headless_backend.h"
 #include "toolkit/testing/memory_printer_target.h"
 #include "toolkit/testing/recording_speaker.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/backends/headless_backend.h"
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/geometry.h"
+#include "toolkit/testing/headless_backend.h"
 
 namespace varnello {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "mainwin/main_window.h"
-#include "toolkit/backends/headless_backend.h"
 #include "toolkit/forms/desktop.h"
+#include "toolkit/testing/headless_backend.h"
 
 namespace varnello {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "tests/mainwin/print_commands_fixture.h"
-#include "toolkit/backends/headless_backend.h"
 #include "toolkit/core/error.h"
 #include "toolkit/forms/desktop.h"
+#include "toolkit/testing/headless_backend.h"
 
 namespace varnello {
 namespace {

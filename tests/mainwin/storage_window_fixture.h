@@ -11,10 +11,10 @@
 #include "mainwin/skip_settings_commands.h"
 #include "storage/label_buffer.h"
 #include "tests/devices/scratch_dir.h"
-#include "toolkit/backends/headless_backend.h"
 #include "toolkit/devices/speaker.h"
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/message_box.h"
+#include "toolkit/testing/headless_backend.h"
 #include "toolkit/testing/recording_speaker.h"
 
 namespace varnello {

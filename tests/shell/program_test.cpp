@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/devices/scratch_dir.h"
-#include "toolkit/backends/headless_backend.h"
+#include "toolkit/testing/headless_backend.h"
 #include "toolkit/testing/memory_printer_target.h"
 #include "toolkit/testing/recording_speaker.h"
 

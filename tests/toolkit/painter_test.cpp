@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "tests/devices/scratch_dir.h"
-#include "toolkit/backends/headless_backend.h"
 #include "toolkit/forms/check_box.h"
 #include "toolkit/forms/command_button.h"
 #include "toolkit/forms/container.h"
@@ -19,6 +18,7 @@
 #include "toolkit/forms/layout.h"
 #include "toolkit/forms/option_button.h"
 #include "toolkit/forms/text_box.h"
+#include "toolkit/testing/headless_backend.h"
 
 namespace varnello {
 namespace {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/backends/headless_backend.h"
 #include "toolkit/forms/check_box.h"
 #include "toolkit/forms/command_button.h"
 #include "toolkit/forms/container.h"
@@ -15,6 +14,7 @@
 #include "toolkit/forms/layout.h"
 #include "toolkit/forms/option_button.h"
 #include "toolkit/forms/text_box.h"
+#include "toolkit/testing/headless_backend.h"
 
 namespace varnello::testing {
 

@@ -1,4 +1,4 @@
-#include "toolkit/backends/headless_backend.h"
+#include "toolkit/testing/headless_backend.h"
 
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/file_list_box.h"

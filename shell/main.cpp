@@ -9,6 +9,7 @@
 #include "toolkit/devices/console_speaker.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
+#include "toolkit/forms/desktop.h"
 
 int main(int argc, char** argv) {
   using namespace varnello;
@@ -46,6 +47,11 @@ int main(int argc, char** argv) {
 
     Program program(screen, printer, *speaker);
     return program.run();
+  } catch (const EndRequested& end) {
+    // The event loop ends the program on it; one that escapes the loop (a
+    // signal while a print runs outside it) ends the program the same way,
+    // after the unwinding gave the terminal back.
+    return exitStatusOfSignal(end.signal);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "varnello: %s\n", failure.what());
     return 1;

@@ -106,9 +106,14 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
 
   // env execs the program in its turn, so the recorded pid stays its own.
   std::string program = options.env.empty() ? "exec" : "exec env";
-  for (const auto& e : options.env) program += " " + shellQuote(e);
-  program += " " + shellQuote(VARNELLO_BINARY);
-  for (const auto& a : args) program += " " + shellQuote(a);
+  // Word by word, not `" " + word`, which GCC 12 warns of wrongly at -O3 (-Wrestrict).
+  const auto addWord = [&program](const std::string& word) {
+    program += ' ';
+    program += shellQuote(word);
+  };
+  for (const auto& e : options.env) addWord(e);
+  addWord(VARNELLO_BINARY);
+  for (const auto& a : args) addWord(a);
   // The inner shell records its pid and becomes the program; the outer one
   // records the exit code and keeps the pane open, so that the terminal's
   // state after the end can be read. The outer one has job control, as a
@@ -126,7 +131,14 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
            "-y", std::to_string(rows), "-e", "TERM=xterm-256color", "sh", "-c", wrapper});
 }
 
-TmuxSession::~TmuxSession() { capture({"tmux", "-S", socket_, "kill-server"}); }
+// Runs also while a failing test unwinds, where a throw would end the whole
+// test program: a failure to end the server is let go.
+TmuxSession::~TmuxSession() {
+  try {
+    capture({"tmux", "-S", socket_, "kill-server"});
+  } catch (...) {
+  }
+}
 
 std::string TmuxSession::tmux(const std::vector<std::string>& args) const {
   std::vector<std::string> argv{"tmux", "-S", socket_};

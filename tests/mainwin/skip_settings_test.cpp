@@ -25,7 +25,11 @@ constexpr const char* OptionMessage =
 
 // A settings line as the program writes it.
 std::string settingsLine(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " \r\n";
+  // Appended, not `"-" + text`, which GCC 12 warns of wrongly at -O3 (-Wrestrict).
+  std::string line = value < 0 ? "-" : " ";
+  line += std::to_string(value < 0 ? -value : value);
+  line += " \r\n";
+  return line;
 }
 
 class SkipSettingsTest : public StorageWindowTest {

@@ -444,7 +444,7 @@ class FileListEvents : public ::testing::Test {
     dir_ = templ;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    for (int i = 0; i < 10; ++i) std::ofstream(dir_ / ("f" + std::to_string(i) + ".lbl")) << "x";
+    for (int i = 0; i < 10; ++i) std::ofstream(dir_ / testing::numberedName(i)) << "x";
     w_.list().setPattern("*.LBL");
   }
   void TearDown() override {

@@ -124,7 +124,7 @@ TEST_F(FileListTest, ChooseRaisesClickAndSetFileNameDoesNot) {
 }
 
 TEST_F(FileListTest, ScrollsWithinItsRowsAndKeepsTheHighlightInView) {
-  for (int i = 0; i < 10; ++i) file("f" + std::to_string(i) + ".lbl");
+  for (int i = 0; i < 10; ++i) file(testing::numberedName(i));
   TestWindow w;
   FileListBox& list = w.list();  // 6 rows high with its border: 4 entries show
   list.setPattern("*.LBL");

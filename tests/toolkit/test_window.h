@@ -18,6 +18,15 @@
 
 namespace varnello::testing {
 
+// "f0.lbl" to "f9.lbl" and on: built by appending, as GCC 12 warns wrongly of
+// `"f" + text` at -O3 (-Wrestrict).
+inline std::string numberedName(int i) {
+  std::string name = "f";
+  name += std::to_string(i);
+  name += ".lbl";
+  return name;
+}
+
 // A small window with one control of every kind and two option groups in
 // containers beside one on the window itself.
 inline constexpr Color G = Color::LightGrey;

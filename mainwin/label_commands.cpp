@@ -18,51 +18,46 @@ constexpr double DeleteQuestionTicks = 1.0;
 constexpr double DeleteFailureTicks = 0.3;
 
 constexpr const char* LabelPattern = "*.LBL";
+// "LABLES" is the system's own spelling of the list's heading; keep it.
 constexpr const char* DeleteHint =
     "Highlight the label you need deleted, under the box marked: LABLES";
+constexpr const char* SaveHint = "Highlight the label you need saved, under the box marked: LABLES";
 
-// The message of a failed Load, or nullptr when the number has none.
-const char* loadFailureMessage(int number) {
-  switch (number) {
-    case err::BadFileNameOrNumber:
-    case err::BadFileName:
-      return "Bad file name.";
-    case err::FileNotFound:
-      return "File not found.";
-    case err::BadFileMode:
-      return "Bad file mode.";
-    case err::DiskNotReady:
-      return "Disk not ready.";
-    case err::PathFileAccessError:
-      return "Path error.";
-    case err::PathNotFound:
-      return "Path not found.";
-    default:
-      return nullptr;
+// The messages of a failed Load and a failed Save by error number, one row a
+// number; nullptr where that command has no message for it (the failure then
+// ends the command with its tone alone, or silently).
+struct FileFailureMessage {
+  int number;
+  const char* load;
+  const char* save;
+};
+constexpr FileFailureMessage FileFailureMessages[] = {
+    {err::BadFileNameOrNumber, "Bad file name.", SaveHint},
+    {err::BadFileName, "Bad file name.", SaveHint},
+    {err::FileNotFound, "File not found.", nullptr},
+    {err::BadFileMode, "Bad file mode.", "Bad file mode."},
+    {err::DiskFull, nullptr, "Disk full."},
+    {err::InputPastEndOfFile, nullptr, "Input past end of file."},
+    {err::DiskNotReady, "Disk not ready.", "Disk not ready."},
+    {err::PathFileAccessError, "Path error.", "Path error."},
+    {err::PathNotFound, "Path not found.", "Path not found."},
+};
+
+const FileFailureMessage* fileFailureMessage(int number) {
+  for (const FileFailureMessage& row : FileFailureMessages) {
+    if (row.number == number) return &row;
   }
+  return nullptr;
 }
 
-// The message of a failed Save, or nullptr when the number has none.
+const char* loadFailureMessage(int number) {
+  const FileFailureMessage* row = fileFailureMessage(number);
+  return row != nullptr ? row->load : nullptr;
+}
+
 const char* saveFailureMessage(int number) {
-  switch (number) {
-    case err::BadFileNameOrNumber:
-    case err::BadFileName:
-      return "Highlight the label you need saved, under the box marked: LABLES";
-    case err::BadFileMode:
-      return "Bad file mode.";
-    case err::DiskFull:
-      return "Disk full.";
-    case err::InputPastEndOfFile:
-      return "Input past end of file.";
-    case err::DiskNotReady:
-      return "Disk not ready.";
-    case err::PathFileAccessError:
-      return "Path error.";
-    case err::PathNotFound:
-      return "Path not found.";
-    default:
-      return nullptr;
-  }
+  const FileFailureMessage* row = fileFailureMessage(number);
+  return row != nullptr ? row->save : nullptr;
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ const std::array<ControlSpec, 40> kLayout{{
     // Print options.
     {K::Frame, "FramePrint", "", 19, 0, 4, 40, 16, "", C::LightGrey, C::Blue, false},
     {K::CheckBox, "ChkUcase", "FramePrint", 0, 0, 1, 16, 17, "Upper Case", C::LightGrey, C::Yellow},
+    // "Punctutaion" is the system's own spelling of the caption; keep it.
     {K::CheckBox, "ChkNoPunc", "FramePrint", 1, 0, 1, 19, 18, "No Punctutaion", C::LightGrey,
      C::Yellow},
     {K::Label, "Label6", "FramePrint", 1, 20, 1, 11, 20, " How Many:", C::LightGrey, C::Black},

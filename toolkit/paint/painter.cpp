@@ -81,7 +81,7 @@ void paintMessageBox(CellGrid& grid, const MessageBox& box) {
   Canvas inside =
       canvas.within(Rect{frame.top + 1, frame.left + 1, frame.height - 2, frame.width - 2});
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-    inside.text(layout.textTop + static_cast<int>(i), frame.left + 3, layout.lines[i], pen);
+    inside.text(layout.textTop + static_cast<int>(i), layout.textLeft, layout.lines[i], pen);
   }
   for (std::size_t i = 0; i < layout.buttons.size() && i < box.buttons.size(); ++i) {
     ControlState state;

@@ -1,10 +1,7 @@
 #include "mainwin/main_window.h"
+#include "toolkit/core/control_codes.h"
 
 namespace varnello {
-
-namespace {
-constexpr int CarriageReturn = 13;
-}  // namespace
 
 // Enter walks the label lines: five for a standard label, ten for a two-part
 // one. The key itself is left as it is.

@@ -5,13 +5,13 @@
 
 #include "printing/punctuation_filter.h"
 #include "printing/upper_case.h"
+#include "toolkit/core/control_codes.h"
 #include "toolkit/core/error.h"
 
 namespace varnello {
 
 namespace {
 
-constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view BlankLine = " \r\n";
 // Blank lines are handed over as a block repeated as often as needed: the
 // stream checks a block once and copies it. Small, as a block is checked on

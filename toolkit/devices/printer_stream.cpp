@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/core/control_codes.h"
 #include "toolkit/core/error.h"
 
 namespace varnello {
 
 namespace {
-
-constexpr std::uint8_t Cr = 13;
-constexpr std::uint8_t Lf = 10;
 
 // Eight bytes at a time: a byte takes a column when one of its top three bits
 // is set, which leaves the top bit of its lane in `marks`. Label lines are
@@ -90,22 +88,22 @@ void PrinterStream::append(const std::uint8_t* bytes, std::size_t count) {
 // only an LF right after a CR of the caller's is already sent.
 void PrinterStream::lineEnd() {
   if (buffer_.size() - used_ >= 2) {
-    buffer_[used_++] = Cr;
-    buffer_[used_++] = Lf;
+    buffer_[used_++] = CarriageReturn;
+    buffer_[used_++] = LineFeed;
   } else {
-    put(Cr);
-    put(Lf);
+    put(CarriageReturn);
+    put(LineFeed);
   }
   column_ = 0;
 }
 
 void PrinterStream::send(std::uint8_t byte) {
-  if (byte == Lf && afterCr_) {
+  if (byte == LineFeed && afterCr_) {
     afterCr_ = false;
     return;
   }
   afterCr_ = false;
-  if (byte == Cr) {
+  if (byte == CarriageReturn) {
     lineEnd();
     afterCr_ = true;
     return;
@@ -170,11 +168,11 @@ bool PrinterStream::goesOutUnchanged(std::string_view text) const {
   if (count == 0) return true;
   if (column_ > 0 && columnsTaken(bytes, count) > static_cast<std::size_t>(Width - column_))
     return false;
-  if (afterCr_ && bytes[0] == Lf) return false;
+  if (afterCr_ && bytes[0] == LineFeed) return false;
   int column = column_;
   for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] == Cr) {
-      if (i + 1 == count || bytes[i + 1] != Lf) return false;
+    if (bytes[i] == CarriageReturn) {
+      if (i + 1 == count || bytes[i + 1] != LineFeed) return false;
       ++i;
       column = 0;
     } else if (takesAColumn(bytes[i]) && ++column == Width) {

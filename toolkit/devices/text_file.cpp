@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "toolkit/core/control_codes.h"
 #include "toolkit/core/error.h"
 
 namespace varnello {
@@ -16,8 +17,6 @@ namespace varnello {
 namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
-constexpr char CR = '\r';
-constexpr char LF = '\n';
 
 [[noreturn]] void throwErrno() { throw Error(FileErrorNumber(errno)); }
 
@@ -150,7 +149,7 @@ std::string TextInput::readLine(std::size_t keep) {
     std::size_t start = pos_;
     while (pos_ < len_) {
       char b = buffer_[pos_];
-      if (b == CR || b == LF || b == '\0') break;
+      if (b == CarriageReturn || b == LineFeed || b == '\0') break;
       ++pos_;
     }
     if (pos_ > start) {
@@ -162,11 +161,11 @@ std::string TextInput::readLine(std::size_t keep) {
     int c = get();
     if (c < 0) return line;
     if (c == '\0') continue;  // dropped, as if it were not there
-    if (c == CR && !afterLf) {
-      if (peek() == LF) get();
+    if (c == CarriageReturn && !afterLf) {
+      if (peek() == LineFeed) get();
       return line;
     }
-    afterLf = c == LF;
+    afterLf = c == LineFeed;
     if (line.size() < keep) line.push_back(static_cast<char>(c));
   }
 }
@@ -176,15 +175,15 @@ std::string TextInput::readItem() {
   while (peek() == ' ') get();
   if (peek() < 0) throw Error(err::InputPastEndOfFile);
   std::string item;
-  for (int c = peek(); c >= 0 && c != ' ' && c != ',' && c != CR; c = peek()) {
+  for (int c = peek(); c >= 0 && c != ' ' && c != ',' && c != CarriageReturn; c = peek()) {
     item.push_back(static_cast<char>(get()));
   }
   while (peek() == ' ') get();
   if (peek() == ',') {
     get();
-  } else if (peek() == CR) {
+  } else if (peek() == CarriageReturn) {
     get();
-    if (peek() == LF) get();
+    if (peek() == LineFeed) get();
   }
   return item;
 }
@@ -271,7 +270,7 @@ void TextOutput::flush() {
 
 void TextOutput::writeLine(std::string_view bytes) {
   append(bytes);
-  append("\r\n");
+  append(LineEnd);
 }
 
 void TextOutput::writeIntegerLine(long long value) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "toolkit/core/control_codes.h"
 #include "toolkit/core/cp850.h"
 #include "toolkit/core/error.h"
 #include "toolkit/forms/check_box.h"
@@ -18,7 +19,6 @@ namespace varnello {
 namespace {
 
 constexpr int WheelStep = 3;
-constexpr int KeyEnter = 13;
 constexpr int KeyBackspace = 8;
 
 char upperAscii(char32_t ch) {
@@ -31,7 +31,7 @@ char upperAscii(char32_t ch) {
 // handler leaves is what the key does.
 void pressKey(TextBox& box, int code) {
   box.raiseKeyPress(code);
-  if (code == 0 || code == KeyEnter) return;
+  if (code == 0 || code == CarriageReturn) return;
   if (code == KeyBackspace) {
     box.backspace();
   } else if (code >= 32 && code <= 255) {
@@ -54,7 +54,7 @@ void keyInTextBox(Desktop& desktop, TextBox& box, const KeyEvent& key) {
       return;
     }
     case Key::Enter:
-      pressKey(box, KeyEnter);
+      pressKey(box, CarriageReturn);
       return;
     case Key::Backspace:
       pressKey(box, KeyBackspace);

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "toolkit/core/utf8.h"
+
 namespace varnello {
 namespace {
 

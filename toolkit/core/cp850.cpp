@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "toolkit/core/utf8.h"
+
 namespace varnello {
 
 namespace {
@@ -89,25 +91,6 @@ std::optional<std::uint8_t> unicodeToCp850(char32_t ch) {
                              [](const auto& entry, char32_t c) { return entry.first < c; });
   if (it == table.end() || it->first != ch) return std::nullopt;
   return it->second;
-}
-
-void appendUtf8(std::string& out, char32_t ch) {
-  if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = U'\uFFFD';
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
 }
 
 std::string cp850ToUtf8(std::string_view bytes) {

@@ -13,6 +13,5 @@ char32_t cp850ToUnicode(std::uint8_t byte);
 // The byte of a typed character; none when code page 850 has no such character.
 std::optional<std::uint8_t> unicodeToCp850(char32_t ch);
 std::string cp850ToUtf8(std::string_view bytes);
-void appendUtf8(std::string& out, char32_t ch);
 
 }  // namespace varnello

@@ -1,6 +1,7 @@
 #include "toolkit/paint/cell_grid.h"
 
 #include "toolkit/core/cp850.h"
+#include "toolkit/core/utf8.h"
 
 namespace varnello {
 

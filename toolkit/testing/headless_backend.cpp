@@ -1,52 +1,11 @@
 #include "toolkit/testing/headless_backend.h"
 
+#include "toolkit/core/utf8.h"
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/file_list_box.h"
 #include "toolkit/forms/geometry.h"
 
 namespace varnello {
-
-namespace {
-
-// Decodes one UTF-8 sequence at `i`, advancing it; a malformed byte becomes U+FFFD.
-char32_t decodeUtf8(std::string_view s, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char lead = byte(i);
-  int extra = 0;
-  char32_t ch = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    ch = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    ch = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    ch = lead & 0x07u;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + static_cast<std::size_t>(extra) >= s.size()) {
-    i = s.size();
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char next = byte(i + static_cast<std::size_t>(k));
-    if ((next & 0xC0) != 0x80) {
-      i += static_cast<std::size_t>(k);
-      return 0xFFFD;
-    }
-    ch = (ch << 6) | (next & 0x3Fu);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return ch;
-}
-
-}  // namespace
 
 void HeadlessBackend::key(Key k, bool alt) { queue_.push_back(KeyEvent{k, 0, alt}); }
 

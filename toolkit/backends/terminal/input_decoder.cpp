@@ -124,14 +124,14 @@ std::vector<InputEvent> InputDecoder::flushPending() {
       out.emplace_back(KeyEvent{Key::Char, U'O', true});
     } else if (state_ == State::String || state_ == State::StringEscape) {
       bool escapeLast = state_ == State::StringEscape;
-      utf8Left_ = 0;
+      utf8_.reset();
       giveBackString(out);
       if (hasPending()) continue;
       if (escapeLast) out.emplace_back(keyOf(Key::Escape));
       continue;
     }
     reset();
-    utf8Left_ = 0;
+    utf8_.reset();
   }
   return out;
 }
@@ -277,12 +277,13 @@ void InputDecoder::byte(std::uint8_t b, std::vector<InputEvent>& out) {
 }
 
 void InputDecoder::ground(std::uint8_t b, bool alt, std::vector<InputEvent>& out) {
-  if (utf8Left_ > 0 && (b & 0xC0) == 0x80) {
-    utf8(b, out);
+  if (utf8_.pending() && Utf8Decoder::isContinuation(b)) {
+    // A character that is overlong, a surrogate or out of range is dropped.
+    if (utf8_.feed(b) == Utf8Decoder::Result::Char) character(utf8_.ch(), utf8Alt_, out);
     return;
   }
   // Anything but a continuation ends a broken character, which is dropped.
-  utf8Left_ = 0;
+  utf8_.reset();
   if (b == 0x1B) {
     state_ = State::Escape;
     return;
@@ -299,31 +300,10 @@ void InputDecoder::ground(std::uint8_t b, bool alt, std::vector<InputEvent>& out
     out.emplace_back(KeyEvent{Key::Char, static_cast<char32_t>(b), alt});
   } else if (charset_) {
     if (char32_t ch = (*charset_)[b]; ch != 0) character(ch, alt, out);
-  } else if ((b & 0xE0) == 0xC0) {
-    utf8Left_ = 1;
-    utf8Char_ = b & 0x1F;
-    utf8Min_ = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    utf8Left_ = 2;
-    utf8Char_ = b & 0x0F;
-    utf8Min_ = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    utf8Left_ = 3;
-    utf8Char_ = b & 0x07;
-    utf8Min_ = 0x10000;
+  } else if (utf8_.feed(b) == Utf8Decoder::Result::Pending) {
+    utf8Alt_ = alt;
   }
   // A stray continuation byte or an invalid lead byte is ignored.
-  if (utf8Left_ > 0) utf8Alt_ = alt;
-}
-
-void InputDecoder::utf8(std::uint8_t b, std::vector<InputEvent>& out) {
-  utf8Char_ = (utf8Char_ << 6) | (b & 0x3Fu);
-  if (--utf8Left_ > 0) return;
-  char32_t ch = utf8Char_;
-  bool overlong = ch < utf8Min_;
-  bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
-  if (overlong || surrogate || ch > 0x10FFFF) return;
-  character(ch, utf8Alt_, out);
 }
 
 // A character of text, or a C1 control, which is no more text than a C0 one:

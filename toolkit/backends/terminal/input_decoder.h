@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/core/utf8.h"
 #include "toolkit/forms/input_event.h"
 
 namespace varnello {
@@ -43,7 +44,7 @@ class InputDecoder {
   std::vector<InputEvent> flushPending();
   // Whether a byte is held back waiting for the rest of its sequence, so the
   // caller should wait only the escape delay for more.
-  bool hasPending() const { return state_ != State::Ground || utf8Left_ > 0; }
+  bool hasPending() const { return state_ != State::Ground || utf8_.pending(); }
 
  private:
   enum class State { Ground, Escape, Csi, Ss3, X10Mouse, Skip, String, StringEscape };
@@ -51,7 +52,6 @@ class InputDecoder {
   void byte(std::uint8_t b, std::vector<InputEvent>& out);
   void ground(std::uint8_t b, bool alt, std::vector<InputEvent>& out);
   void character(char32_t ch, bool alt, std::vector<InputEvent>& out);
-  void utf8(std::uint8_t b, std::vector<InputEvent>& out);
   void stringByte(std::uint8_t b);
   void startString(std::optional<std::uint8_t> introducer);
   void giveBackString(std::vector<InputEvent>& out);
@@ -63,9 +63,7 @@ class InputDecoder {
   std::optional<SingleByteCharset> charset_;
   State state_ = State::Ground;
   std::string seq_;  // bytes after ESC "[" (or ESC "[" "M" for X10)
-  int utf8Left_ = 0;
-  char32_t utf8Char_ = 0;
-  char32_t utf8Min_ = 0;
+  Utf8Decoder utf8_;
   bool utf8Alt_ = false;
   // A control string: the letter after ESC that began it (none for an 8-bit
   // introducer), and its bytes so far, kept while they may still be keys.

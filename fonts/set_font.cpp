@@ -1,7 +1,6 @@
 #include "fonts/font_window.h"
 #include "toolkit/core/error.h"
-#include "toolkit/devices/printer_fault.h"
-#include "toolkit/forms/message_box.h"
+#include "toolkit/reports/printer_fault_report.h"
 
 namespace varnello {
 
@@ -24,8 +23,7 @@ void FontWindow::SetFont() {
     printer_.endJob();
   } catch (const Error& error) {
     printer_.abortJob();
-    speaker_.tone(PrinterFaultToneHz, PrinterFaultToneTicks);
-    form.desktop().messageBox(printerFaultMessage(error.number()), msgbox::OkOnly, "ERROR");
+    reportPrinterFault(form.desktop(), speaker_, error.number());
   }
 }
 

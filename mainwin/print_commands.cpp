@@ -7,8 +7,8 @@
 #include "mainwin/warning_tone.h"
 #include "printing/punctuation_filter.h"
 #include "toolkit/core/error.h"
-#include "toolkit/devices/printer_fault.h"
 #include "toolkit/forms/message_box.h"
+#include "toolkit/reports/printer_fault_report.h"
 
 namespace varnello {
 
@@ -64,8 +64,7 @@ void PrintCommands::print(const PrintJob& job) {
   try {
     printer_.print(job);
   } catch (const Error& e) {
-    speaker_.tone(PrinterFaultToneHz, PrinterFaultToneTicks);
-    main_.form.desktop().messageBox(printerFaultMessage(e.number()), msgbox::OkOnly, "ERROR");
+    reportPrinterFault(main_.form.desktop(), speaker_, e.number());
   }
 }
 

@@ -4,11 +4,8 @@
 
 namespace varnello {
 
-// What the user is told when a printer command fails: a low tone, then one of
-// three messages by the printer's error number.
-inline constexpr double PrinterFaultToneHz = 200;
-inline constexpr double PrinterFaultToneTicks = 1;
-
+// What the user is told when a printer command fails: one of three messages
+// by the printer's error number.
 inline const char* printerFaultMessage(int number) {
   switch (number) {
     case err::OutOfPaper:

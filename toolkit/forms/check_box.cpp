@@ -21,4 +21,15 @@ void CheckBox::toggle() {
   if (usable()) setValue(value_ == 0 ? 1 : 0);
 }
 
+void CheckBox::keyPressed(const KeyEvent& key) {
+  if (key.key == Key::Char && key.ch == U' ') toggle();
+}
+
+void CheckBox::accessKeyPressed() {
+  focusIfPossible();
+  toggle();
+}
+
+void CheckBox::clicked(int /*row*/, int /*col*/) { toggle(); }
+
 }  // namespace varnello

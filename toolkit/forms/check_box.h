@@ -12,6 +12,10 @@ class CheckBox : public Control {
   void setCaption(std::string caption);
   bool focusable() const override { return true; }
   char accessKey() const override { return accessKeyOf(caption_); }
+  // Space toggles it, as do Alt with its access key (which focuses it) and a click.
+  void keyPressed(const KeyEvent& key) override;
+  void accessKeyPressed() override;
+  void clicked(int row, int col) override;
 
   // 0 clear, 1 ticked.
   int value() const { return value_; }

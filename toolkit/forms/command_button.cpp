@@ -12,4 +12,12 @@ void CommandButton::press() {
   if (usable()) raiseClick();
 }
 
+void CommandButton::keyPressed(const KeyEvent& key) {
+  if ((key.key == Key::Char && key.ch == U' ') || key.key == Key::Enter) press();
+}
+
+void CommandButton::accessKeyPressed() { press(); }
+
+void CommandButton::clicked(int /*row*/, int /*col*/) { press(); }
+
 }  // namespace varnello

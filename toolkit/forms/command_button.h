@@ -12,6 +12,10 @@ class CommandButton : public Control {
   void setCaption(std::string caption);
   bool focusable() const override { return true; }
   char accessKey() const override { return accessKeyOf(caption_); }
+  // Space and Enter press it, as do Alt with its access key and a click.
+  void keyPressed(const KeyEvent& key) override;
+  void accessKeyPressed() override;
+  void clicked(int row, int col) override;
 
   // The user's press (mouse, Space, Enter, access key): raises Click when usable.
   void press();

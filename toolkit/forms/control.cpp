@@ -51,6 +51,10 @@ bool Control::usable() const {
 
 bool Control::canTakeFocus() const { return focusable() && usable() && form_.visible(); }
 
+void Control::focusIfPossible() {
+  if (canTakeFocus()) form_.moveFocus(*this);
+}
+
 void Control::raiseClick() {
   // A copy, so that a handler may replace itself while it runs.
   if (auto handler = onClick) handler();

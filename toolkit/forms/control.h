@@ -4,6 +4,7 @@
 #include <string>
 
 #include "toolkit/forms/color.h"
+#include "toolkit/forms/input_event.h"
 #include "toolkit/forms/rect.h"
 
 namespace varnello {
@@ -68,6 +69,26 @@ class Control {
   // focus left.
   virtual void focusSetByProgram() {}
   virtual void focusLost() {}
+
+  // What the user's input does to a control of this kind; the desktop has
+  // found the control and checked that it is usable. Each does nothing
+  // unless the kind says otherwise.
+  //
+  // A key while the control has the focus (Tab and Alt+letter excepted).
+  virtual void keyPressed(const KeyEvent& /*key*/) {}
+  // Alt with the control's access key.
+  virtual void accessKeyPressed() {}
+  // A click: the left button pressed and released on the control, at that
+  // screen cell. The control has the focus if it can take it.
+  virtual void clicked(int /*row*/, int /*col*/) {}
+  // The left button pressed at a screen cell: true when the press acted at
+  // once and is no start of a click.
+  virtual bool pressedAt(int /*row*/, int /*col*/) { return false; }
+  // The mouse wheel turned over the control.
+  virtual void wheelTurned(bool /*up*/) {}
+
+  // Moves the focus here if the control can take it now.
+  void focusIfPossible();
 
   // Handlers. Click takes nothing; KeyPress gets the character code and may
   // change it (0 swallows the key).

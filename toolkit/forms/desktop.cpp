@@ -1,159 +1,19 @@
 #include "toolkit/forms/desktop.h"
 
-#include <algorithm>
 #include <utility>
 
-#include "toolkit/core/control_codes.h"
-#include "toolkit/core/cp850.h"
 #include "toolkit/core/error.h"
-#include "toolkit/forms/check_box.h"
-#include "toolkit/forms/command_button.h"
-#include "toolkit/forms/file_list_box.h"
 #include "toolkit/forms/geometry.h"
-#include "toolkit/forms/option_button.h"
 #include "toolkit/forms/screen.h"
-#include "toolkit/forms/text_box.h"
 
 namespace varnello {
 
 namespace {
 
-constexpr int WheelStep = 3;
-constexpr int KeyBackspace = 8;
-
 char upperAscii(char32_t ch) {
   if (ch >= U'a' && ch <= U'z') return static_cast<char>(ch - U'a' + U'A');
   if (ch < 0x80) return static_cast<char>(ch);
   return 0;
-}
-
-// A key with a character code goes through KeyPress first; the code the
-// handler leaves is what the key does.
-void pressKey(TextBox& box, int code) {
-  box.raiseKeyPress(code);
-  if (code == 0 || code == CarriageReturn) return;
-  if (code == KeyBackspace) {
-    box.backspace();
-  } else if (code >= 32 && code <= 255) {
-    box.typeByte(static_cast<std::uint8_t>(code));
-  }
-}
-
-void keyInTextBox(Desktop& desktop, TextBox& box, const KeyEvent& key) {
-  switch (key.key) {
-    case Key::Char: {
-      if (key.ch < 32) return;
-      std::optional<std::uint8_t> byte = unicodeToCp850(key.ch);
-      // The PC's glyphs for control codes are shown, but typing one must not
-      // act as the key of its code (the note glyph would be Enter).
-      if (!byte || *byte < 32 || *byte == 127) {
-        desktop.bell();
-        return;
-      }
-      pressKey(box, *byte);
-      return;
-    }
-    case Key::Enter:
-      pressKey(box, CarriageReturn);
-      return;
-    case Key::Backspace:
-      pressKey(box, KeyBackspace);
-      return;
-    case Key::Delete:
-      box.deleteForward();
-      return;
-    case Key::Left:
-      box.moveLeft();
-      return;
-    case Key::Right:
-      box.moveRight();
-      return;
-    case Key::Home:
-      box.moveHome();
-      return;
-    case Key::End:
-      box.moveEnd();
-      return;
-    case Key::Insert:
-      box.toggleOverwrite();
-      return;
-    default:
-      return;
-  }
-}
-
-void keyInFileList(FileListBox& list, const KeyEvent& key) {
-  int last = static_cast<int>(list.entries().size()) - 1;
-  if (last < 0) return;
-  int current = list.selectedIndex();
-  int target = current;
-  switch (key.key) {
-    case Key::Up:
-      target = current < 0 ? 0 : current - 1;
-      break;
-    case Key::Down:
-      target = current + 1;
-      break;
-    case Key::PageUp:
-      target = current < 0 ? 0 : current - list.visibleRows();
-      break;
-    case Key::PageDown:
-      target = std::max(current, 0) + list.visibleRows();
-      break;
-    case Key::Home:
-      target = 0;
-      break;
-    case Key::End:
-      target = last;
-      break;
-    default:
-      return;
-  }
-  target = std::clamp(target, 0, last);
-  if (target != current) list.choose(target);
-}
-
-// The scroll bar acts on the press: its arrows scroll by one entry, the track
-// above or below the thumb by a page; the highlight stays. False when the
-// press is not on the bar.
-bool pressOnScrollBar(FileListBox& list, const MouseEvent& mouse) {
-  std::optional<ScrollBar> bar = scrollBarOf(list);
-  if (!bar || mouse.col != bar->col || mouse.row < bar->upRow || mouse.row > bar->downRow)
-    return false;
-  int page = listArea(list).height;
-  if (mouse.row == bar->upRow)
-    list.scrollBy(-1);
-  else if (mouse.row == bar->downRow)
-    list.scrollBy(1);
-  else if (mouse.row < bar->thumbRow)
-    list.scrollBy(-page);
-  else if (mouse.row > bar->thumbRow)
-    list.scrollBy(page);
-  return true;
-}
-
-void clickInFileList(FileListBox& list, const MouseEvent& mouse) {
-  Rect area = listArea(list);
-  if (!area.contains(mouse.row, mouse.col)) return;
-  int index = list.topIndex() + mouse.row - area.top;
-  if (index < static_cast<int>(list.entries().size())) list.choose(index);
-}
-
-// The next (or previous) usable option of the group, wrapping around.
-OptionButton* neighbour(OptionButton& option, bool backwards) {
-  std::vector<OptionButton*> group = option.group();
-  auto n = static_cast<int>(group.size());
-  int at = static_cast<int>(std::find(group.begin(), group.end(), &option) - group.begin());
-  for (int step = 1; step < n; ++step) {
-    int i = backwards ? (at - step + n) % n : (at + step) % n;
-    OptionButton* candidate = group[static_cast<std::size_t>(i)];
-    if (candidate->usable()) return candidate;
-  }
-  return nullptr;
-}
-
-void focusIfPossible(Form& form, Control& control) {
-  if (control.canTakeFocus()) form.moveFocus(control);
 }
 
 }  // namespace
@@ -368,56 +228,14 @@ void Desktop::handle(const InputEvent& event) {
       if (!control->usable() || control->accessKey() != letter) continue;
       if (target == nullptr || control->tabIndex() < target->tabIndex()) target = control.get();
     }
-    if (target == nullptr) return;
-    if (auto* button = dynamic_cast<CommandButton*>(target)) {
-      button->press();
-    } else if (auto* option = dynamic_cast<OptionButton*>(target)) {
-      focusIfPossible(*form, *option);
-      option->choose();
-    } else if (auto* check = dynamic_cast<CheckBox*>(target)) {
-      focusIfPossible(*form, *check);
-      check->toggle();
-    }
+    if (target != nullptr) target->accessKeyPressed();
     return;
   }
   if (key.key == Key::Tab || key.key == Key::BackTab) {
     form->focusNext(key.key == Key::BackTab);
     return;
   }
-  if (focused == nullptr) return;
-
-  bool space = key.key == Key::Char && key.ch == U' ';
-  switch (focused->kind()) {
-    case ControlKind::TextBox:
-      keyInTextBox(*this, *static_cast<TextBox*>(focused), key);
-      return;
-    case ControlKind::FileListBox:
-      keyInFileList(*static_cast<FileListBox*>(focused), key);
-      return;
-    case ControlKind::CommandButton:
-      if (space || key.key == Key::Enter) static_cast<CommandButton*>(focused)->press();
-      return;
-    case ControlKind::CheckBox:
-      if (space) static_cast<CheckBox*>(focused)->toggle();
-      return;
-    case ControlKind::OptionButton: {
-      auto* option = static_cast<OptionButton*>(focused);
-      if (space) {
-        option->choose();
-        return;
-      }
-      bool back = key.key == Key::Up || key.key == Key::Left;
-      bool forward = key.key == Key::Down || key.key == Key::Right;
-      if (!back && !forward) return;
-      if (OptionButton* next = neighbour(*option, back)) {
-        focusIfPossible(*form, *next);
-        next->choose();
-      }
-      return;
-    }
-    default:
-      return;
-  }
+  if (focused != nullptr) focused->keyPressed(key);
 }
 
 // A click is a press and a release on the same usable control, so that a
@@ -428,16 +246,13 @@ void Desktop::handleMouse(Form& form, const MouseEvent& mouse) {
   switch (mouse.action) {
     case MouseAction::WheelUp:
     case MouseAction::WheelDown:
-      if (auto* list = dynamic_cast<FileListBox*>(control)) {
-        list->scrollBy(mouse.action == MouseAction::WheelUp ? -WheelStep : WheelStep);
-      }
+      if (control != nullptr) control->wheelTurned(mouse.action == MouseAction::WheelUp);
       return;
     case MouseAction::LeftPress:
       pressed_ = nullptr;
       if (control == nullptr || !control->usable()) return;
-      if (auto* list = dynamic_cast<FileListBox*>(control);
-          list && pressOnScrollBar(*list, mouse)) {
-        focusIfPossible(form, *list);
+      if (control->pressedAt(mouse.row, mouse.col)) {
+        control->focusIfPossible();
         return;
       }
       pressed_ = control;
@@ -448,29 +263,8 @@ void Desktop::handleMouse(Form& form, const MouseEvent& mouse) {
   Control* pressed = std::exchange(pressed_, nullptr);
   if (control == nullptr || control != pressed || !control->usable()) return;
   if (&control->form() != &form) return;
-  focusIfPossible(form, *control);
-  switch (control->kind()) {
-    case ControlKind::OptionButton:
-      static_cast<OptionButton*>(control)->choose();
-      break;
-    case ControlKind::CheckBox:
-      static_cast<CheckBox*>(control)->toggle();
-      break;
-    case ControlKind::CommandButton:
-      static_cast<CommandButton*>(control)->press();
-      break;
-    case ControlKind::TextBox: {
-      auto* box = static_cast<TextBox*>(control);
-      Rect area = textArea(*box);
-      if (area.contains(mouse.row, mouse.col)) box->clickAt(box->scroll() + mouse.col - area.left);
-      break;
-    }
-    case ControlKind::FileListBox:
-      clickInFileList(*static_cast<FileListBox*>(control), mouse);
-      break;
-    default:
-      break;
-  }
+  control->focusIfPossible();
+  control->clicked(mouse.row, mouse.col);
 }
 
 void Desktop::formShown(Form& form) {

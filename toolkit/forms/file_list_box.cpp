@@ -13,6 +13,9 @@ namespace varnello {
 
 namespace {
 
+// Entries scrolled by one turn of the wheel.
+constexpr int WheelStep = 3;
+
 unsigned char upper(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
@@ -129,5 +132,60 @@ void FileListBox::keepSelectionInView() {
   if (selected_ < top_) top_ = selected_;
   if (selected_ >= top_ + visibleRows()) top_ = selected_ - visibleRows() + 1;
 }
+
+void FileListBox::keyPressed(const KeyEvent& key) {
+  int last = static_cast<int>(entries().size()) - 1;
+  if (last < 0) return;
+  int current = selectedIndex();
+  int target = current;
+  switch (key.key) {
+    case Key::Up:
+      target = current < 0 ? 0 : current - 1;
+      break;
+    case Key::Down:
+      target = current + 1;
+      break;
+    case Key::PageUp:
+      target = current < 0 ? 0 : current - visibleRows();
+      break;
+    case Key::PageDown:
+      target = std::max(current, 0) + visibleRows();
+      break;
+    case Key::Home:
+      target = 0;
+      break;
+    case Key::End:
+      target = last;
+      break;
+    default:
+      return;
+  }
+  target = std::clamp(target, 0, last);
+  if (target != current) choose(target);
+}
+
+bool FileListBox::pressedAt(int row, int col) {
+  std::optional<ScrollBar> bar = scrollBarOf(*this);
+  if (!bar || col != bar->col || row < bar->upRow || row > bar->downRow) return false;
+  int page = listArea(*this).height;
+  if (row == bar->upRow)
+    scrollBy(-1);
+  else if (row == bar->downRow)
+    scrollBy(1);
+  else if (row < bar->thumbRow)
+    scrollBy(-page);
+  else if (row > bar->thumbRow)
+    scrollBy(page);
+  return true;
+}
+
+void FileListBox::clicked(int row, int col) {
+  Rect area = listArea(*this);
+  if (!area.contains(row, col)) return;
+  int index = topIndex() + row - area.top;
+  if (index < static_cast<int>(entries().size())) choose(index);
+}
+
+void FileListBox::wheelTurned(bool up) { scrollBy(up ? -WheelStep : WheelStep); }
 
 }  // namespace varnello

@@ -14,6 +14,14 @@ class FileListBox : public Control {
   FileListBox(Form& form, std::string name, Control* container, Rect rect)
       : Control(form, ControlKind::FileListBox, std::move(name), container, rect) {}
   bool focusable() const override { return true; }
+  // The arrow keys, Page Up, Page Down, Home and End highlight an entry; a
+  // click highlights the entry under it. The wheel scrolls, and a press on
+  // the scroll bar scrolls at once (by one entry on an arrow, by a page on
+  // the track); neither moves the highlight.
+  void keyPressed(const KeyEvent& key) override;
+  void clicked(int row, int col) override;
+  bool pressedAt(int row, int col) override;
+  void wheelTurned(bool up) override;
 
   const std::string& pattern() const { return pattern_; }
   // Reads the directory anew. The highlighted name stays highlighted when it is

@@ -16,6 +16,12 @@ class OptionButton : public Control {
   void setCaption(std::string caption);
   bool focusable() const override { return true; }
   char accessKey() const override { return accessKeyOf(caption_); }
+  // Space chooses it, as do Alt with its access key (which focuses it) and a
+  // click; the arrow keys choose the next or previous usable option of the
+  // group, wrapping around, and move the focus there.
+  void keyPressed(const KeyEvent& key) override;
+  void accessKeyPressed() override;
+  void clicked(int row, int col) override;
   // Tab reaches a group through its selected option only.
   bool tabStop() const override { return value_; }
 
@@ -32,6 +38,9 @@ class OptionButton : public Control {
   std::vector<OptionButton*> group() const;
 
  private:
+  // The next (or previous) usable option of the group, wrapping around.
+  OptionButton* neighbour(bool backwards) const;
+
   std::string caption_;
   bool value_ = false;
 };

@@ -1,10 +1,21 @@
 #include "toolkit/forms/text_box.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "toolkit/core/control_codes.h"
+#include "toolkit/core/cp850.h"
+#include "toolkit/forms/desktop.h"
+#include "toolkit/forms/form.h"
 #include "toolkit/forms/geometry.h"
 
 namespace varnello {
+
+namespace {
+
+constexpr int KeyBackspace = 8;
+
+}  // namespace
 
 void TextBox::setText(std::string text) {
   text_ = std::move(text);
@@ -98,6 +109,65 @@ void TextBox::keepCursorInView() {
   // After deleting, show as much text as fits rather than blank cells.
   int fullest = std::max(0, size() - (width - 1));
   if (scroll_ > fullest) scroll_ = fullest;
+}
+
+void TextBox::keyPressed(const KeyEvent& key) {
+  switch (key.key) {
+    case Key::Char: {
+      if (key.ch < 32) return;
+      std::optional<std::uint8_t> byte = unicodeToCp850(key.ch);
+      // The PC's glyphs for control codes are shown, but typing one must not
+      // act as the key of its code (the note glyph would be Enter).
+      if (!byte || *byte < 32 || *byte == 127) {
+        form().desktop().bell();
+        return;
+      }
+      pressKey(*byte);
+      return;
+    }
+    case Key::Enter:
+      pressKey(CarriageReturn);
+      return;
+    case Key::Backspace:
+      pressKey(KeyBackspace);
+      return;
+    case Key::Delete:
+      deleteForward();
+      return;
+    case Key::Left:
+      moveLeft();
+      return;
+    case Key::Right:
+      moveRight();
+      return;
+    case Key::Home:
+      moveHome();
+      return;
+    case Key::End:
+      moveEnd();
+      return;
+    case Key::Insert:
+      toggleOverwrite();
+      return;
+    default:
+      return;
+  }
+}
+
+void TextBox::clicked(int row, int col) {
+  const Rect area = textArea(*this);
+  if (area.contains(row, col)) clickAt(scroll() + col - area.left);
+}
+
+// The key of a character code, after KeyPress had its say.
+void TextBox::pressKey(int code) {
+  raiseKeyPress(code);
+  if (code == 0 || code == CarriageReturn) return;
+  if (code == KeyBackspace) {
+    backspace();
+  } else if (code >= 32 && code <= 255) {
+    typeByte(static_cast<std::uint8_t>(code));
+  }
 }
 
 }  // namespace varnello

@@ -30,6 +30,11 @@ class TextBox : public Control {
   bool selected() const { return selected_; }
   void focusSetByProgram() override;
   void focusLost() override;
+  // Typing goes through KeyPress first; the code the handler leaves is what
+  // the key does. A character code page 850 lacks, or one of its control
+  // codes, is refused with the bell. A click puts the cursor at that cell.
+  void keyPressed(const KeyEvent& key) override;
+  void clicked(int row, int col) override;
   // First byte shown at the left edge of the box.
   int scroll() const { return scroll_; }
   bool overwrite() const { return overwrite_; }
@@ -43,6 +48,7 @@ class TextBox : public Control {
   void toggleOverwrite();
 
  private:
+  void pressKey(int code);
   void keepCursorInView();
   int size() const;
   // Removes a selected text; false when nothing was selected.

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cairo.h>
+
+#include "preview/label_stock.h"
+#include "preview/output_file.h"
+#include "preview/printout.h"
+#include "preview/typeface_fonts.h"
+
+namespace varnello {
+
+// Where cairo writes a picture, and the errno of a write that failed.
+struct PictureWriter {
+  OutputFile* out;
+  int error = 0;
+};
+
+// Every page of the printout as a page of a PDF: vector, the text selectable.
+class PdfPictures : public PrintoutPageSink {
+ public:
+  PdfPictures(const LabelStock& stock, TypefaceFonts& fonts, OutputFile& out);
+  ~PdfPictures() override;
+  PdfPictures(const PdfPictures&) = delete;
+  PdfPictures& operator=(const PdfPictures&) = delete;
+
+  bool page(const PrintoutPage& page) override;
+  // Writes the end of the PDF; throws PreviewWriteError.
+  void finish();
+
+ private:
+  LabelStock stock_;
+  TypefaceFonts& fonts_;
+  PictureWriter writer_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+};
+
+// The first page of the printout as a PNG image.
+class PngPicture : public PrintoutPageSink {
+ public:
+  static constexpr double DotsPerInch = 150;
+
+  PngPicture(const LabelStock& stock, TypefaceFonts& fonts, OutputFile& out)
+      : stock_(stock), fonts_(fonts), out_(out) {}
+
+  bool page(const PrintoutPage& page) override;
+
+ private:
+  LabelStock stock_;
+  TypefaceFonts& fonts_;
+  OutputFile& out_;
+};
+
+}  // namespace varnello

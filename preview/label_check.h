@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "preview/label_stock.h"
+#include "preview/printed_character.h"
+
+namespace varnello {
+
+// Something on a label that will not look as typed.
+struct LabelTrouble {
+  enum class Kind : std::uint8_t { PastRightEdge, PastLeftEdge, IntoNextLabel, OverLine };
+  std::int64_t label = 0;  // from 0
+  int line = 1;            // the label's line of 1/6 inch, from 1
+  Kind kind = Kind::PastRightEdge;
+  int otherLine = 0;       // for OverLine: the line printed over
+  friend bool operator==(const LabelTrouble&, const LabelTrouble&) = default;
+};
+
+// "label 2: line 1 runs past the right edge of the label"
+std::string describe(const LabelTrouble& trouble);
+
+// Looks at each printed line as it comes, in the order the paper moves.
+class LabelCheck {
+ public:
+  explicit LabelCheck(const LabelStock& stock) : stock_(stock) {}
+
+  // The troubles this line brings, in a fixed order.
+  std::vector<LabelTrouble> check(std::span<const PrintedCharacter> line);
+
+ private:
+  struct InkedLine {
+    std::int64_t top;
+    std::int64_t bottom;
+    int left;
+    int right;
+    int number;
+  };
+  LabelStock stock_;
+  std::int64_t label_ = -1;
+  std::vector<InkedLine> lines_;  // of the current label
+};
+
+}  // namespace varnello

@@ -1,0 +1,240 @@
+#include "preview/page_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/cp850.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr double Inch = UnitsPerInch;
+constexpr double HoleSpacing = 0.5 * Inch;
+constexpr double HoleRadius = 0.07 * Inch;
+constexpr double CornerRadius = 0.06 * Inch;
+constexpr double LegendSize = 32;  // 6.4 pt
+
+struct Rgb {
+  double r, g, b;
+};
+constexpr Rgb Platen{0.82, 0.83, 0.85};
+constexpr Rgb Paper{1.0, 1.0, 1.0};
+constexpr Rgb LabelFace{1.0, 0.995, 0.965};
+constexpr Rgb Outline{0.62, 0.62, 0.6};
+constexpr Rgb Trouble{0.84, 0.1, 0.1};
+constexpr Rgb Ink{0.08, 0.08, 0.12};
+constexpr Rgb Caption{0.25, 0.25, 0.3};
+
+void colour(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+void roundedRectangle(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+// The em of a character's font: its cell of 10 cpi at 6 lines per inch
+// holds a 11 pt face; the print head makes it narrower or wider with the
+// pitch and twice as tall in double height.
+constexpr double EmHeight = 56;
+constexpr double BaselineDrop = 40;
+
+struct FontKey {
+  PrinterFace face;
+  bool bold;
+  bool italic;
+  int width;
+  bool tall;
+  friend bool operator==(const FontKey&, const FontKey&) = default;
+};
+
+FontKey fontKey(const PrintedCharacter& c) {
+  return {printerFace(c.mode), c.mode.emphasized || c.mode.doubleStrike, c.mode.italic, c.width,
+          c.mode.doubleHigh};
+}
+
+void selectFont(cairo_t* cr, TypefaceFonts& fonts, const FontKey& key) {
+  const TypefaceFonts::Font font = fonts.font(key.face, key.bold, key.italic);
+  cairo_set_font_face(cr, font.face);
+  const double height = key.tall ? 2 * EmHeight : EmHeight;
+  const double width = EmHeight * (key.width - 0.0) / 36.0;
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, width, 0, font.slant ? -0.2 * height : 0, height, 0, 0);
+  cairo_set_font_matrix(cr, &matrix);
+}
+
+// One run of characters in one font on one line, drawn as selectable text,
+// each glyph centred in its cell.
+void showRun(cairo_t* cr, const std::vector<const PrintedCharacter*>& run, double top) {
+  std::string utf8;
+  for (const PrintedCharacter* c : run) appendUtf8(utf8, c->glyph);
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  cairo_glyph_t* glyphs = nullptr;
+  int glyphCount = 0;
+  cairo_text_cluster_t* clusters = nullptr;
+  int clusterCount = 0;
+  cairo_text_cluster_flags_t flags{};
+  if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                       &glyphs, &glyphCount, &clusters, &clusterCount,
+                                       &flags) != CAIRO_STATUS_SUCCESS)
+    return;
+  if (glyphCount == static_cast<int>(run.size())) {
+    const double drop = run.front()->mode.doubleHigh ? 2 * BaselineDrop : BaselineDrop;
+    for (int i = 0; i < glyphCount; ++i) {
+      cairo_text_extents_t extents;
+      cairo_scaled_font_glyph_extents(font, &glyphs[i], 1, &extents);
+      const PrintedCharacter& c = *run[static_cast<std::size_t>(i)];
+      glyphs[i].x = c.x + (c.width - extents.x_advance) / 2;
+      glyphs[i].y = static_cast<double>(c.y) - top + drop;
+    }
+    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount,
+                           clusters, clusterCount, flags);
+  }
+  cairo_glyph_free(glyphs);
+  cairo_text_cluster_free(clusters);
+}
+
+void paintCharacters(cairo_t* cr, const PrintoutPage& page, TypefaceFonts& fonts, double top) {
+  colour(cr, Ink);
+  std::vector<const PrintedCharacter*> run;
+  std::optional<FontKey> current;
+  auto flush = [&] {
+    if (!run.empty()) showRun(cr, run, top);
+    run.clear();
+  };
+  for (const PrintedCharacter& c : page.characters) {
+    if (c.mode.underline) {
+      const double drop = (c.mode.doubleHigh ? 2 : 1) * (BaselineDrop + 5);
+      cairo_rectangle(cr, c.x, static_cast<double>(c.y) - top + drop, c.width, c.mode.doubleHigh ? 6 : 3);
+      cairo_fill(cr);
+    }
+    if (!c.inked() || c.glyph == U' ') continue;
+    const FontKey key = fontKey(c);
+    const bool follows = !run.empty() && run.back()->y == c.y &&
+                         run.back()->x + run.back()->width == c.x;
+    if (!current || !(*current == key) || !follows) {
+      flush();
+      if (!current || !(*current == key)) selectFont(cr, fonts, key);
+      current = key;
+    }
+    run.push_back(&c);
+  }
+  flush();
+}
+
+void paintStock(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, double top,
+                double height) {
+  const double stockWidth = stock.stockWidth() * Inch;
+  colour(cr, Paper);
+  cairo_rectangle(cr, 0, 0, stockWidth, height);
+  cairo_fill(cr);
+
+  // Sprocket holes every half inch of the stock, and the strips' perforation.
+  colour(cr, Platen);
+  const double first = std::ceil((top - HoleSpacing / 2) / HoleSpacing) * HoleSpacing + HoleSpacing / 2;
+  for (double y = first; y - top < height + HoleRadius; y += HoleSpacing) {
+    for (double x : {LabelStock::SprocketStrip * Inch / 2, stockWidth - LabelStock::SprocketStrip * Inch / 2}) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x, y - top, HoleRadius, 0, 2 * M_PI);
+    }
+  }
+  cairo_fill(cr);
+  colour(cr, Outline);
+  const double dashes[] = {6, 10};
+  cairo_set_dash(cr, dashes, 2, 0);
+  cairo_set_line_width(cr, 1.5);
+  for (double x : {stock.labelLeft() - 8, stock.labelRight() + 8}) {
+    cairo_move_to(cr, x, 0);
+    cairo_line_to(cr, x, height);
+  }
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+
+  std::set<std::int64_t> troubled;
+  for (const LabelTrouble& t : page.troubles) troubled.insert(t.label);
+  for (std::int64_t i = 0; i < page.labelCount; ++i) {
+    const std::int64_t label = page.firstLabel + i;
+    const double y = stock.labelTop(label) - top;
+    roundedRectangle(cr, stock.labelLeft(), y, stock.labelRight() - stock.labelLeft(),
+                     stock.heightUnits(), CornerRadius);
+    colour(cr, LabelFace);
+    cairo_fill_preserve(cr);
+    const bool marked = troubled.count(label) > 0;
+    colour(cr, marked ? Trouble : Outline);
+    cairo_set_line_width(cr, marked ? 6 : 1.5);
+    cairo_stroke(cr);
+    if (marked) {
+      // A red corner: this label will not look as typed.
+      const double right = stock.labelRight();
+      cairo_move_to(cr, right - 60, y);
+      cairo_line_to(cr, right, y);
+      cairo_line_to(cr, right, y + 60);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+  }
+}
+
+std::string labelRange(const PrintoutPage& page) {
+  const std::int64_t first = page.firstLabel + 1;
+  const std::int64_t last = page.firstLabel + page.labelCount;
+  if (first == last) return "Label " + std::to_string(first);
+  return "Labels " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+void paintLegend(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts) {
+  std::set<PrinterFace> faces;
+  for (const PrintedCharacter& c : page.characters)
+    if (c.inked()) faces.insert(printerFace(c.mode));
+  std::string legend = labelRange(page) + ", " + stock.describe();
+  for (PrinterFace face : faces)
+    legend += std::string("; ") + printerFaceName(face) + ": " + fonts.familyFound(face);
+
+  cairo_set_font_face(cr, fonts.captionFace());
+  cairo_set_font_size(cr, LegendSize);
+  colour(cr, Caption);
+  cairo_move_to(cr, 20, 50);
+  cairo_show_text(cr, legend.c_str());
+  if (page.troubles.empty()) return;
+  std::string troubles = describe(page.troubles.front());
+  if (page.troubles.size() > 1)
+    troubles += " (and " + std::to_string(page.troubles.size() - 1) + " more on this page)";
+  colour(cr, Trouble);
+  cairo_move_to(cr, 20, 100);
+  cairo_show_text(cr, troubles.c_str());
+}
+
+}  // namespace
+
+PageSize pageSize(const PrintoutPage& page, const LabelStock& stock) {
+  double width = stock.stockWidth() * Inch;
+  for (const PrintedCharacter& c : page.characters)
+    if (c.inked()) width = std::max(width, static_cast<double>(c.x + c.width) + 36);
+  return {width, LegendHeight + static_cast<double>(page.labelCount) * stock.pitchUnits()};
+}
+
+void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts) {
+  const PageSize size = pageSize(page, stock);
+  cairo_save(cr);
+  colour(cr, Platen);
+  cairo_paint(cr);
+  paintLegend(cr, page, stock, fonts);
+
+  const double stockHeight = size.height - LegendHeight;
+  const double top = stock.labelTop(page.firstLabel);
+  cairo_translate(cr, 0, LegendHeight);
+  cairo_rectangle(cr, 0, 0, size.width, stockHeight);
+  cairo_clip(cr);
+  paintStock(cr, page, stock, top, stockHeight);
+  paintCharacters(cr, page, fonts, top);
+  cairo_restore(cr);
+}
+
+}  // namespace varnello

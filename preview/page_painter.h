@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cairo.h>
+
+#include "preview/label_stock.h"
+#include "preview/printout.h"
+#include "preview/typeface_fonts.h"
+
+namespace varnello {
+
+// The size of a drawn page in printer units (1/360 inch): the stock, wide
+// enough for text that runs off it, under a legend.
+struct PageSize {
+  double width = 0;
+  double height = 0;
+};
+PageSize pageSize(const PrintoutPage& page, const LabelStock& stock);
+
+// Draws a page in printer units: the caller's user space maps 1/360 inch to
+// its device (0.2 pt for a PDF). The legend names the face of every font
+// printed and the troubles of the page; the stock shows its sprocket strips,
+// each label's outline, a mark on each label in trouble, and the print.
+void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts);
+
+inline constexpr double LegendHeight = 150;  // units above the stock
+
+}  // namespace varnello

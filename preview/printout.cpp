@@ -1,0 +1,75 @@
+#include "preview/printout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnello {
+
+Printout::Printout(const LabelStock& stock, std::int64_t labelsPerPage, PrintoutPageSink& pages,
+                   std::optional<std::int64_t> lastLabel)
+    : stock_(stock),
+      labelsPerPage_(std::max<std::int64_t>(1, labelsPerPage)),
+      pages_(pages),
+      lastLabel_(lastLabel),
+      check_(stock) {
+  page_.labelCount = labelsPerPage_;
+  if (lastLabel_) page_.labelCount = std::min(page_.labelCount, *lastLabel_ + 1);
+}
+
+void Printout::printLine(std::span<const PrintedCharacter> line) {
+  if (done_ || line.empty()) return;
+  const std::int64_t label = stock_.labelAt(line.front().y);
+  if (lastLabel_ && label > *lastLabel_) {
+    emitUntil(*lastLabel_ + 1);
+    return;
+  }
+  emitUntil(label);
+  if (done_) return;
+  for (const LabelTrouble& trouble : check_.check(line)) {
+    ++troubleCount_;
+    if (trouble.label != lastTroubledLabel_) {
+      ++troubledLabels_;
+      lastTroubledLabel_ = trouble.label;
+    }
+    if (troubles_.size() < ReportedTroubles) troubles_.push_back(trouble);
+    page_.troubles.push_back(trouble);
+  }
+  page_.characters.insert(page_.characters.end(), line.begin(), line.end());
+}
+
+// Emits pages until `label` is on the page being filled.
+void Printout::emitUntil(std::int64_t label) {
+  while (!done_ && label >= pageEnd()) emitPage();
+}
+
+void Printout::emitPage() {
+  const double end = stock_.labelTop(pageEnd());
+  carried_.clear();
+  for (const PrintedCharacter& c : page_.characters)
+    if (static_cast<double>(c.y + c.height()) > end) carried_.push_back(c);
+  labelsDrawn_ = pageEnd();
+  if (!pages_.page(page_) || (lastLabel_ && pageEnd() > *lastLabel_)) done_ = true;
+  page_.number += 1;
+  page_.firstLabel = pageEnd();
+  page_.labelCount = labelsPerPage_;
+  if (lastLabel_) page_.labelCount = std::min(page_.labelCount, *lastLabel_ + 1 - page_.firstLabel);
+  page_.troubles.clear();
+  page_.characters.swap(carried_);
+}
+
+void Printout::finish(std::int64_t paperEnd) {
+  if (done_) return;
+  // The labels the paper has passed, and at least the one printed on.
+  std::int64_t labels = std::max<std::int64_t>(
+      1, static_cast<std::int64_t>(std::ceil((static_cast<double>(paperEnd) + LabelStock::FirstLineDrop) / stock_.pitchUnits())));
+  for (const PrintedCharacter& c : page_.characters)
+    labels = std::max(labels, stock_.labelAt(c.y) + 1);
+  if (lastLabel_) labels = std::min(labels, *lastLabel_ + 1);
+  while (!done_ && labels > page_.firstLabel) {
+    if (labels < pageEnd()) page_.labelCount = labels - page_.firstLabel;
+    emitPage();
+  }
+  done_ = true;
+}
+
+}  // namespace varnello

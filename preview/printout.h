@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "preview/label_check.h"
+#include "preview/label_stock.h"
+#include "preview/printed_character.h"
+#include "preview/stream_reader.h"
+
+namespace varnello {
+
+// A run of labels drawn together: a page of the PDF, the PNG, a part of the
+// terminal picture.
+struct PrintoutPage {
+  int number = 1;
+  std::int64_t firstLabel = 0;
+  std::int64_t labelCount = 0;
+  // Of these labels, and what reaches into them from the labels above.
+  std::vector<PrintedCharacter> characters;
+  std::vector<LabelTrouble> troubles;
+};
+
+// Where finished pages go. Returning false ends the printout: nothing more
+// is wanted (the first labels of a PNG).
+class PrintoutPageSink {
+ public:
+  virtual ~PrintoutPageSink() = default;
+  virtual bool page(const PrintoutPage& page) = 0;
+};
+
+// Sorts the printed lines onto the labels of the stock and cuts the run into
+// pages of `labelsPerPage` labels, holding no more than one page at a time.
+// Every trouble found also goes to the report as it is found.
+class Printout : public PrintedLineSink {
+ public:
+  Printout(const LabelStock& stock, std::int64_t labelsPerPage, PrintoutPageSink& pages,
+           std::optional<std::int64_t> lastLabel = std::nullopt);
+
+  void printLine(std::span<const PrintedCharacter> line) override;
+  // The paper has moved to `paperEnd`: the labels up to there are drawn.
+  void finish(std::int64_t paperEnd);
+  // The pages sink wants nothing more.
+  bool done() const { return done_; }
+
+  std::int64_t labelsDrawn() const { return labelsDrawn_; }
+  const std::vector<LabelTrouble>& troubles() const { return troubles_; }
+  std::uint64_t troubleCount() const { return troubleCount_; }
+  std::uint64_t troubledLabels() const { return troubledLabels_; }
+
+  // How many troubles troubles() keeps for the report; the rest are counted.
+  static constexpr std::size_t ReportedTroubles = 10;
+
+ private:
+  void emitUntil(std::int64_t label);
+  void emitPage();
+  std::int64_t pageEnd() const { return page_.firstLabel + page_.labelCount; }
+
+  LabelStock stock_;
+  std::int64_t labelsPerPage_;
+  PrintoutPageSink& pages_;
+  std::optional<std::int64_t> lastLabel_;
+  LabelCheck check_;
+  PrintoutPage page_;
+  std::vector<PrintedCharacter> carried_;
+  std::vector<LabelTrouble> troubles_;
+  std::uint64_t troubleCount_ = 0;
+  std::uint64_t troubledLabels_ = 0;
+  std::int64_t lastTroubledLabel_ = -1;
+  std::int64_t labelsDrawn_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace varnello

@@ -1,0 +1,121 @@
+#include "preview/render_preview.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "preview/cairo_pictures.h"
+#include "preview/output_file.h"
+#include "preview/printout.h"
+#include "preview/stream_reader.h"
+#include "preview/typeface_fonts.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr double FoldLength = 11.0;  // inches of continuous stock between folds
+
+bool endsWith(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  const std::string_view tail = text.substr(text.size() - end.size());
+  return std::equal(tail.begin(), tail.end(), end.begin(),
+                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+// Reads the stream to its end, or until the pictures want no more. A pipe is
+// drained even then, so that the program writing it is not cut off.
+void feed(int fd, StreamReader& reader, Printout& printout) {
+  std::vector<std::uint8_t> block(64 * 1024);
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "cannot read the printer stream");
+    }
+    if (got == 0) break;
+    if (printout.done()) {
+      if (regular) break;
+      continue;
+    }
+    reader.read(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
+  }
+}
+
+}  // namespace
+
+std::optional<PictureKind> pictureKindFor(std::string_view out) {
+  if (out == "-") return PictureKind::Terminal;
+  if (endsWith(out, ".pdf") && out.size() > 4) return PictureKind::Pdf;
+  if (endsWith(out, ".png") && out.size() > 4) return PictureKind::Png;
+  if (endsWith(out, ".txt") && out.size() > 4) return PictureKind::Text;
+  return std::nullopt;
+}
+
+PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOptions& options) {
+  const std::optional<PictureKind> kind = pictureKindFor(out);
+  if (!kind) throw PreviewWriteError("cannot tell what picture '" + out + "' is", EINVAL);
+  const LabelStock& stock = options.stock;
+  std::optional<std::int64_t> labels = options.labels;
+  if (*kind == PictureKind::Png && !labels) labels = PreviewOptions::DefaultPngLabels;
+  const std::optional<std::int64_t> lastLabel =
+      labels ? std::optional<std::int64_t>(std::max<std::int64_t>(1, *labels) - 1) : std::nullopt;
+
+  OutputFile file(out);
+  TypefaceFonts fonts;
+  std::unique_ptr<PrintoutPageSink> pages;
+  PdfPictures* pdf = nullptr;
+  std::int64_t perPage = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(FoldLength / stock.pitch)));
+  switch (*kind) {
+    case PictureKind::Pdf: {
+      auto pictures = std::make_unique<PdfPictures>(stock, fonts, file);
+      pdf = pictures.get();
+      pages = std::move(pictures);
+      break;
+    }
+    case PictureKind::Png:
+      pages = std::make_unique<PngPicture>(stock, fonts, file);
+      perPage = *labels;
+      break;
+    case PictureKind::Terminal:
+      pages = std::make_unique<TerminalPicture>(stock, options.style, file);
+      break;
+    case PictureKind::Text:
+      pages = std::make_unique<TerminalPicture>(stock, TerminalStyle{}, file);
+      break;
+  }
+
+  Printout printout(stock, perPage, *pages, lastLabel);
+  StreamReader reader(printout);
+  feed(fd, reader, printout);
+  reader.finish();
+  printout.finish(reader.state().y);
+  if (pdf != nullptr) pdf->finish();
+  file.commit();
+
+  PreviewSummary summary;
+  summary.labels = printout.labelsDrawn();
+  summary.troubles = printout.troubles();
+  summary.troubleCount = printout.troubleCount();
+  summary.troubledLabels = printout.troubledLabels();
+  return summary;
+}
+
+std::string troubleReport(const PreviewSummary& summary) {
+  std::string report;
+  for (const LabelTrouble& trouble : summary.troubles) report += describe(trouble) + "\n";
+  if (summary.troubleCount > summary.troubles.size())
+    report += "and " + std::to_string(summary.troubleCount - summary.troubles.size()) +
+              " more; " + std::to_string(summary.troubledLabels) + " labels in all\n";
+  return report;
+}
+
+}  // namespace varnello

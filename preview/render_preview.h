@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/label_check.h"
+#include "preview/label_stock.h"
+#include "preview/terminal_picture.h"
+
+namespace varnello {
+
+enum class PictureKind { Pdf, Png, Terminal, Text };
+
+// By the name asked for: "x.pdf", "x.png", "-" for the terminal, "x.txt"
+// for the terminal's picture in a file; none for any other name.
+std::optional<PictureKind> pictureKindFor(std::string_view out);
+
+struct PreviewOptions {
+  LabelStock stock;
+  // How many labels from the first: all for a PDF and the terminal, the
+  // first DefaultPngLabels for a PNG.
+  std::optional<std::int64_t> labels;
+  TerminalStyle style;  // for "-"
+
+  static constexpr std::int64_t DefaultPngLabels = 3;
+};
+
+struct PreviewSummary {
+  std::int64_t labels = 0;                // drawn
+  std::vector<LabelTrouble> troubles;     // the first few
+  std::uint64_t troubleCount = 0;         // all of them
+  std::uint64_t troubledLabels = 0;
+};
+
+// Reads a printer stream from `fd` to its end and draws it into `out`,
+// replaced whole at the end. Throws PreviewWriteError when the picture cannot
+// be written, std::system_error when the stream cannot be read.
+PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOptions& options);
+
+// The short report: a line a trouble, "label 2: line 1 runs past the right
+// edge of the label", then how many more; "" when there is none.
+std::string troubleReport(const PreviewSummary& summary);
+
+}  // namespace varnello

@@ -1,0 +1,128 @@
+#include "preview/terminal_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "toolkit/core/cp850.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr int CellWidth = 36;  // a terminal cell stands for a column of 10 cpi
+
+struct Cell {
+  char32_t glyph = U' ';
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+};
+
+using Row = std::vector<Cell>;
+
+void place(Row& row, std::size_t at, const Cell& cell) {
+  if (row.size() <= at) row.resize(at + 1);
+  row[at] = cell;
+}
+
+// Cells up to the last one that shows something.
+std::size_t inkedEnd(const Row& cells) {
+  std::size_t end = cells.size();
+  while (end > 0 && cells[end - 1].glyph == U' ' && !cells[end - 1].underline) --end;
+  return end;
+}
+
+std::string border(const char* left, const char* right, std::size_t width, const std::string& title) {
+  std::string line = left;
+  std::size_t used = 0;
+  if (!title.empty()) {
+    line += "\u2500 " + title + " ";
+    used = title.size() + 3;
+  }
+  for (; used < width; ++used) line += "\u2500";
+  return line + right;
+}
+
+}  // namespace
+
+bool TerminalPicture::page(const PrintoutPage& page) {
+  const std::size_t width = static_cast<std::size_t>(std::lround(stock_.width * 10));
+  const int rowsPerLabel = std::max(1, static_cast<int>(std::ceil(stock_.pitch * 6 - 1e-9)));
+  const int rowsInside = std::max(1, static_cast<int>(std::ceil(stock_.height * 6 - 1e-9)));
+  std::set<std::int64_t> troubled;
+  for (const LabelTrouble& t : page.troubles) troubled.insert(t.label);
+
+  // label -> row -> cells; a run of a line fills cells one after the other
+  // from where its first character falls.
+  std::map<std::int64_t, std::map<int, Row>> labels;
+  std::int64_t lastY = -1;
+  std::size_t next = 0;
+  for (const PrintedCharacter& c : page.characters) {
+    const std::int64_t label = stock_.labelAt(c.y);
+    if (label < page.firstLabel) continue;  // drawn with the page above
+    const int row = static_cast<int>((static_cast<double>(c.y) - stock_.labelTop(label)) / 60.0);
+    const double fromLeft = (c.x - stock_.labelLeft()) / CellWidth;
+    std::size_t at = static_cast<std::size_t>(std::max(0L, std::lround(fromLeft)));
+    if (c.y == lastY) at = std::max(at, next);
+    Row& cells = labels[label][row];
+    const Cell cell{c.glyph == U'\u00a0' ? U' ' : c.glyph,
+                    c.mode.emphasized || c.mode.doubleStrike, c.mode.italic, c.mode.underline};
+    place(cells, at, cell);
+    const bool wide = c.mode.doubleWide || c.mode.doubleWideLine;
+    if (wide) place(cells, at + 1, Cell{U' ', false, false, cell.underline});
+    next = at + (wide ? 2 : 1);
+    lastY = c.y;
+  }
+
+  std::string text;
+  auto show = [&](const Row& cells, std::size_t from, std::size_t to) {
+    const Cell plain;
+    const Cell* style = &plain;
+    for (std::size_t i = from; i < to; ++i) {
+      const Cell& cell = i < cells.size() ? cells[i] : plain;
+      if (cell.bold != style->bold || cell.italic != style->italic ||
+          cell.underline != style->underline) {
+        if (style->bold || style->italic || style->underline) text += style_.normal;
+        if (cell.bold) text += style_.bold;
+        if (cell.italic) text += style_.italic;
+        if (cell.underline) text += style_.underline;
+        style = &cell;
+      }
+      appendUtf8(text, cell.glyph);
+    }
+    if (style->bold || style->italic || style->underline) text += style_.normal;
+  };
+  for (std::int64_t i = 0; i < page.labelCount; ++i) {
+    const std::int64_t label = page.firstLabel + i;
+    const std::map<int, Row>& rows = labels[label];
+    text += border("\u250c", "\u2510", width, std::to_string(label + 1));
+    text += troubled.count(label) ? " !\n" : "\n";
+    for (int row = 0; row < rowsPerLabel; ++row) {
+      const auto found = rows.find(row);
+      const Row empty;
+      const Row& cells = found == rows.end() ? empty : found->second;
+      if (row == rowsInside) text += border("\u2514", "\u2518", width, "") + "\n";
+      if (row >= rowsInside) {
+        // The gap between labels shows only what prints into it.
+        if (inkedEnd(cells) == 0) continue;
+        text += " ";
+        show(cells, 0, inkedEnd(cells));
+        text += "\n";
+        continue;
+      }
+      text += "\u2502";
+      show(cells, 0, width);
+      text += "\u2502";
+      if (inkedEnd(cells) > width) show(cells, width, inkedEnd(cells));
+      text += "\n";
+    }
+    if (rowsInside >= rowsPerLabel) text += border("\u2514", "\u2518", width, "") + "\n";
+  }
+  out_.write(text.data(), text.size());
+  return true;
+}
+
+}  // namespace varnello

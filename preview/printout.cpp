@@ -59,11 +59,11 @@ void Printout::emitPage() {
 
 void Printout::finish(std::int64_t paperEnd) {
   if (done_) return;
-  // The labels the paper has passed, and at least the one printed on.
+  // The labels the lines so far took, and at least the one printed on.
   std::int64_t labels = std::max<std::int64_t>(
-      1, static_cast<std::int64_t>(std::ceil((static_cast<double>(paperEnd) + LabelStock::FirstLineDrop) / stock_.pitchUnits())));
+      1, static_cast<std::int64_t>(std::ceil(static_cast<double>(paperEnd) / stock_.pitchUnits())));
   for (const PrintedCharacter& c : page_.characters)
-    labels = std::max(labels, stock_.labelAt(c.y) + 1);
+    if (c.inked()) labels = std::max(labels, stock_.labelAt(c.y + c.height() - 1) + 1);
   if (lastLabel_) labels = std::min(labels, *lastLabel_ + 1);
   while (!done_ && labels > page_.firstLabel) {
     if (labels < pageEnd()) page_.labelCount = labels - page_.firstLabel;

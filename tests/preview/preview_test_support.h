@@ -49,13 +49,25 @@ inline std::span<const std::uint8_t> asBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// Bytes for a failure message, each as two hex digits.
+inline std::string shownBytes(std::string_view text) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+    out += ' ';
+  }
+  return out;
+}
+
 inline std::string bytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out += static_cast<char>(v);
   return out;
 }
 
-inline const std::string SetUp = bytes({27, 108, 10});
+inline const std::string SetUpSequence = bytes({27, 108, 10});
 inline const std::string Crlf = "\r\n";
 
 inline std::string labelLine(std::string text) {
@@ -70,7 +82,7 @@ inline std::string workedStandardLabel(int copies = 1) {
   std::string copy = labelLine(bytes({49, 50, 32, 79, 65, 75, 32, 83, 84, 0}));
   for (int i = 0; i < 4; ++i) copy += labelLine("");
   copy += Crlf;
-  std::string out = SetUp;
+  std::string out = SetUpSequence;
   for (int i = 0; i < copies; ++i) out += copy;
   return out;
 }
@@ -87,7 +99,7 @@ inline std::string workedTwoPartLabel(int copies = 1) {
   for (int i = 0; i < 4; ++i) copy += " \r\n";
   for (const std::string& line : ToLines) copy += labelLine(line);
   for (int i = 0; i < 4; ++i) copy += " \r\n";
-  std::string out = SetUp;
+  std::string out = SetUpSequence;
   for (int i = 0; i < copies; ++i) out += copy;
   return out;
 }

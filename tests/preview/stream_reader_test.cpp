@@ -94,24 +94,24 @@ const StateCase StateCases[] = {
        s.mode.underline = true;
      }},
     {"ESC SP adds space in draft's steps", bytes({27, ' ', 2}), [](PrinterState& s) { s.mode.extraSpace = 6; }},
-    {"ESC l 10 sets the margin 10 columns of 10 cpi in", SetUp,
+    {"ESC l 10 sets the margin 10 columns of 10 cpi in", SetUpSequence,
      [](PrinterState& s) { s.leftMargin = s.x = 360; }},
-    {"after Elite, 10 columns of 12 cpi", bytes({27, 'M'}) + SetUp,
+    {"after Elite, 10 columns of 12 cpi", bytes({27, 'M'}) + SetUpSequence,
      [](PrinterState& s) {
        s.mode.pitch = Pitch::Elite;
        s.leftMargin = s.x = 300;
      }},
-    {"after Compressed, 10 columns of 17 cpi", bytes({27, 15}) + SetUp,
+    {"after Compressed, 10 columns of 17 cpi", bytes({27, 15}) + SetUpSequence,
      [](PrinterState& s) {
        s.mode.condensed = true;
        s.leftMargin = s.x = 210;
      }},
-    {"after Double Wide, 10 columns of 5 cpi", bytes({27, 14, 14}) + SetUp,
+    {"after Double Wide, 10 columns of 5 cpi", bytes({27, 14, 14}) + SetUpSequence,
      [](PrinterState& s) {
        s.mode.doubleWideLine = true;
        s.leftMargin = s.x = 720;
      }},
-    {"the margin stays where it was set when the pitch changes", SetUp + bytes({27, 'M'}),
+    {"the margin stays where it was set when the pitch changes", SetUpSequence + bytes({27, 'M'}),
      [](PrinterState& s) {
        s.mode.pitch = Pitch::Elite;
        s.leftMargin = s.x = 360;
@@ -126,13 +126,13 @@ const StateCase StateCases[] = {
     {"ESC C n sets the page in lines", bytes({27, 'C', 12}), [](PrinterState& s) { s.pageLength = 720; }},
     {"ESC C 0 n in inches", bytes({27, 'C', 0, 4}), [](PrinterState& s) { s.pageLength = 1440; }},
     {"FF feeds to the next page", bytes({12}), [](PrinterState& s) { s.y = 3960; }},
-    {"ESC $ moves to a position from the margin", SetUp + bytes({27, '$', 60, 0}),
+    {"ESC $ moves to a position from the margin", SetUpSequence + bytes({27, '$', 60, 0}),
      [](PrinterState& s) {
        s.leftMargin = 360;
        s.x = 720;
      }},
     {"ESC @ puts everything back, the paper stays",
-     bytes({27, 'x', 1, 27, 'k', 4, 27, 'M', 27, 'E', 27, 'w', 1, 27, 't', 0, 10}) + SetUp +
+     bytes({27, 'x', 1, 27, 'k', 4, 27, 'M', 27, 'E', 27, 'w', 1, 27, 't', 0, 10}) + SetUpSequence +
          bytes({27, '@'}),
      [](PrinterState& s) { s.y = s.topOfForm = 60; }},
 };
@@ -162,7 +162,7 @@ const SkipCase SkipCases[] = {
     {"an extended command ESC (", "a" + bytes({27, '(', 'U', 1, 0, 'B'}) + "c", "ac"},
     {"tab stops up to NUL", "a" + bytes({27, 'D', 'B', 'C', 0}) + "d", "ad"},
     {"an unknown command takes its one byte", "a" + bytes({27, '~'}) + "b", "ab"},
-    {"a margin's parameter is no line feed", "a" + SetUp + "b", "b"},
+    {"a margin's parameter is no line feed", "a" + SetUpSequence + "b", "b"},
     {"DEL prints nothing", "a\x7f" "b", "ab"},
 };
 

@@ -1,0 +1,313 @@
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "preview/output_file.h"
+#include "preview/render_preview.h"
+#include "tests/devices/scratch_dir.h"
+#include "tests/preview/preview_test_support.h"
+
+namespace varnello {
+namespace {
+
+class PictureTest : public ScratchDirTest {
+ protected:
+  PreviewSummary render(const std::string& stream, const std::string& out,
+                        PreviewOptions options = {}) {
+    put("job.prn", stream);
+    const int fd = ::open("job.prn", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    PreviewSummary summary;
+    try {
+      summary = renderPreview(fd, out, options);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    return summary;
+  }
+
+  // The PDF's text laid out as pdftotext lays it out, a string a line.
+  static std::vector<std::string> pdfLines(const std::string& pdf) {
+    const std::string command = "pdftotext -layout '" + pdf + "' -";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string text;
+    char block[4096];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) text.append(block, got);
+    EXPECT_EQ(::pclose(pipe), 0) << command;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  struct Found {
+    std::size_t line;
+    std::size_t column;
+  };
+  static std::vector<Found> find(const std::vector<std::string>& lines, const std::string& text) {
+    std::vector<Found> found;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (const std::size_t at = lines[i].find(text); at != std::string::npos) found.push_back({i, at});
+    return found;
+  }
+};
+
+TEST_F(PictureTest, ThePdfHasEveryLabelsTextAtItsLinesAndColumns) {
+  std::string label;
+  for (const char* line : {"12 OAK ST", "Flat 3", "M\x81NCHEN", "", ""}) label += labelLine(line);
+  std::string stream = SetUpSequence;
+  for (int i = 0; i < 3; ++i) stream += label + Crlf;
+  const PreviewSummary summary = render(stream, "out.pdf");
+  EXPECT_EQ(summary.labels, 3);
+  EXPECT_EQ(summary.troubleCount, 0u);
+
+  const std::vector<std::string> lines = pdfLines("out.pdf");
+  const std::vector<Found> first = find(lines, "12 OAK ST");
+  const std::vector<Found> second = find(lines, "Flat 3");
+  const std::vector<Found> third = find(lines, "M\u00fcNCHEN");  // code page 850's 0x81
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(second.size(), 3u);
+  ASSERT_EQ(third.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    // Six lines a label, the three lines of each one under the other.
+    EXPECT_EQ(first[i].line, first[0].line + 6 * i) << i;
+    EXPECT_EQ(second[i].line, first[i].line + 1) << i;
+    EXPECT_EQ(third[i].line, first[i].line + 2) << i;
+    EXPECT_EQ(first[i].column, first[0].column) << i;
+    EXPECT_EQ(second[i].column, first[0].column) << i;
+    EXPECT_EQ(third[i].column, first[0].column) << i;
+  }
+  EXPECT_EQ(find(lines, "\f").size(), 0u + 1u) << "one page";  // pdftotext ends each page with FF
+}
+
+TEST_F(PictureTest, EliteAndCompressedPullTheMarginIn) {
+  auto column = [&](const std::string& press) {
+    render(press + workedStandardLabel(), "out.pdf");
+    const std::vector<Found> found = find(pdfLines("out.pdf"), "12 OAK ST");
+    EXPECT_EQ(found.size(), 1u) << shownBytes(press);
+    return found.empty() ? 0 : found[0].column;
+  };
+  const std::size_t pica = column(FontPresses[6].bytes);
+  const std::size_t elite = column(FontPresses[7].bytes);
+  const std::size_t compressed = column(FontPresses[8].bytes);
+  EXPECT_LT(elite, pica);
+  EXPECT_LT(compressed, elite);
+}
+
+TEST_F(PictureTest, TheTwoPartLabelPrintsItsPartsNineLinesApart) {
+  PreviewOptions options;
+  options.stock.pitch = 1.5;
+  const PreviewSummary summary = render(workedTwoPartLabel(2), "out.pdf", options);
+  EXPECT_EQ(summary.labels, 4);
+  EXPECT_EQ(summary.troubleCount, 0u);
+  const std::vector<std::string> lines = pdfLines("out.pdf");
+  const std::vector<Found> from = find(lines, "Ann Smith");
+  const std::vector<Found> to = find(lines, "Bob Jones");
+  ASSERT_EQ(from.size(), 2u);
+  ASSERT_EQ(to.size(), 2u);
+  EXPECT_EQ(to[0].line, from[0].line + 9);
+  EXPECT_EQ(from[1].line, to[0].line + 9);
+  EXPECT_EQ(to[0].column, from[0].column);
+  const std::vector<Found> last = find(lines, "YO21 1BX");
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[0].line, to[0].line + 4);
+}
+
+TEST_F(PictureTest, TwelveLabelsTakeTwoPagesOfEleven) {
+  render(workedStandardLabel(12), "out.pdf");
+  const std::vector<std::string> lines = pdfLines("out.pdf");
+  EXPECT_EQ(find(lines, "12 OAK ST").size(), 12u);
+  EXPECT_EQ(find(lines, "\f").size(), 2u);
+  EXPECT_EQ(find(lines, "Labels 1-11,").size(), 1u);
+  EXPECT_EQ(find(lines, "Label 12,").size(), 1u);
+}
+
+TEST_F(PictureTest, DoubleWideBeforeAStandardLabelIsMarkedAsRunningOffTheLabel) {
+  const PreviewSummary summary = render(FontPresses[10].bytes + workedStandardLabel(3), "out.pdf");
+  EXPECT_EQ(troubleReport(summary), "label 1: line 1 runs past the right edge of the label\n");
+  const std::vector<std::string> lines = pdfLines("out.pdf");
+  EXPECT_EQ(find(lines, "label 1: line 1 runs past the right edge of the label").size(), 1u);
+  // The widened first line wraps: the later labels print a line low, and
+  // the three take four labels.
+  EXPECT_EQ(find(lines, "12 OAK ST").size(), 2u);
+  EXPECT_EQ(summary.labels, 4);
+}
+
+// The legend names the font that stands for each face printed.
+struct FaceCase {
+  const char* name;
+  std::string press;
+  const char* legend;
+};
+
+std::ostream& operator<<(std::ostream& out, const FaceCase& c) { return out << c.name; }
+
+class FaceLegend : public PictureTest, public ::testing::WithParamInterface<FaceCase> {};
+
+TEST_P(FaceLegend, NamesTheFontOfTheTypeface) {
+  const FaceCase& c = GetParam();
+  render(c.press + workedStandardLabel(), "out.pdf");
+  const std::vector<std::string> lines = pdfLines("out.pdf");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find(c.legend), std::string::npos) << c.name << ": " << lines[0];
+  // A face of varied widths in the cells of fixed pitch leaves gaps that
+  // pdftotext takes for spaces.
+  std::size_t found = 0;
+  for (std::string line : lines) {
+    std::erase(line, ' ');
+    if (line == "12OAKST") ++found;
+  }
+  EXPECT_EQ(found, 1u) << c.name;
+}
+
+const std::string Lq = FontPresses[0].bytes;
+const FaceCase FaceCases[] = {
+    {"draft", "", "Draft: DejaVu Sans Mono"},
+    {"Courier in letter quality is Roman", Lq + FontPresses[1].bytes, "Roman: Liberation Serif"},
+    {"Sans Serif", Lq + FontPresses[2].bytes, "Sans serif: Liberation Sans"},
+    {"Prestige is Courier", Lq + FontPresses[3].bytes, "Courier: FreeMono"},
+    {"Bold is OCR A", Lq + FontPresses[5].bytes, "OCR-A: OCRA"},
+    {"a typeface in draft prints draft", FontPresses[2].bytes, "Draft: DejaVu Sans Mono"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachFace, FaceLegend, ::testing::ValuesIn(FaceCases), CaseName());
+
+// Script's face is read as text by neither pdftotext nor the eye alike; it is
+// named all the same.
+TEST_F(PictureTest, ScriptIsNamedInTheLegend) {
+  render(Lq + FontPresses[4].bytes + workedStandardLabel(), "out.pdf");
+  const std::vector<std::string> lines = pdfLines("out.pdf");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find("Script: Z003"), std::string::npos) << lines[0];
+}
+
+// The reference picture is the program's own: after a change that means to
+// change it, make it anew with `build/shell/varnello preview -o
+// tests/preview/worked_standard_label.png tests/preview/worked_standard_label.prn`.
+TEST_F(PictureTest, ThePngOfTheWorkedStandardLabelLooksLikeTheReference) {
+  const std::string fixture = std::string(VARNELLO_SOURCE_DIR) + "/tests/preview/worked_standard_label";
+  ASSERT_EQ(get(fixture + ".prn"), workedStandardLabel());
+  render(workedStandardLabel(), "out.png");
+
+  cairo_surface_t* got = cairo_image_surface_create_from_png("out.png");
+  cairo_surface_t* want = cairo_image_surface_create_from_png((fixture + ".png").c_str());
+  ASSERT_EQ(cairo_surface_status(got), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS);
+  const int width = cairo_image_surface_get_width(got);
+  const int height = cairo_image_surface_get_height(got);
+  ASSERT_EQ(width, cairo_image_surface_get_width(want));
+  ASSERT_EQ(height, cairo_image_surface_get_height(want));
+  cairo_surface_flush(got);
+  cairo_surface_flush(want);
+  const unsigned char* a = cairo_image_surface_get_data(got);
+  const unsigned char* b = cairo_image_surface_get_data(want);
+  const int strideA = cairo_image_surface_get_stride(got);
+  const int strideB = cairo_image_surface_get_stride(want);
+  // Font rasterisers differ a little from one release to the next: a pixel
+  // counts as different when a channel is off by more than a quarter, and
+  // one pixel in a hundred may be.
+  long different = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int channel = 0; channel < 3; ++channel) {
+        const int p = a[y * strideA + 4 * x + channel];
+        const int q = b[y * strideB + 4 * x + channel];
+        if (std::abs(p - q) > 64) {
+          ++different;
+          break;
+        }
+      }
+  EXPECT_LE(different, static_cast<long>(width) * height / 100);
+  cairo_surface_destroy(got);
+  cairo_surface_destroy(want);
+}
+
+TEST_F(PictureTest, APngShowsTheFirstLabelsOrAsManyAsAsked) {
+  auto size = [&](std::optional<std::int64_t> labels) {
+    PreviewOptions options;
+    options.labels = labels;
+    const PreviewSummary summary = render(workedStandardLabel(10), "out.png", options);
+    cairo_surface_t* image = cairo_image_surface_create_from_png("out.png");
+    const int height = cairo_image_surface_get_height(image);
+    cairo_surface_destroy(image);
+    return std::pair(summary.labels, height);
+  };
+  const auto [defaultLabels, defaultHeight] = size(std::nullopt);
+  const auto [oneLabel, oneHeight] = size(1);
+  const auto [sixLabels, sixHeight] = size(6);
+  EXPECT_EQ(defaultLabels, PreviewOptions::DefaultPngLabels);
+  EXPECT_EQ(oneLabel, 1);
+  EXPECT_EQ(sixLabels, 6);
+  // A label is an inch at 150 dots an inch.
+  EXPECT_EQ(sixHeight - oneHeight, 5 * 150);
+  EXPECT_EQ(defaultHeight - oneHeight, 2 * 150);
+}
+
+TEST_F(PictureTest, TheTerminalPictureFramesEachLabel) {
+  std::string stream = SetUpSequence + labelLine("12 OAK ST") + labelLine("Flat 3") + labelLine("") +
+                       labelLine("") + labelLine("") + Crlf;
+  render(FontPresses[10].bytes + stream + stream, "out.txt");
+  auto line = [](const std::string& middle) { return "\u2502" + middle + "\u2502\n"; };
+  auto pad = [](std::string text, std::size_t to) {
+    text.resize(to, ' ');
+    return text;
+  };
+  std::string top1 = "\u250c\u2500 1 ";
+  std::string top2 = "\u250c\u2500 2 ";
+  std::string bottom = "\u2514";
+  for (int i = 0; i < 31; ++i) top1 += "\u2500";
+  for (int i = 0; i < 31; ++i) top2 += "\u2500";
+  for (int i = 0; i < 35; ++i) bottom += "\u2500";
+  const std::string blank = line(std::string(35, ' '));
+  // Double wide from the margin at 2 inches: 17.5 cells in, a character
+  // two cells.
+  const std::string expected =
+      top1 + "\u2510 !\n" + line(pad(std::string(18, ' ') + "1 2   O A K   S T", 35)) + blank +
+      line(pad(std::string(18, ' ') + "Flat 3", 35)) + blank + blank + blank + bottom + "\u2518\n" +
+      top2 + "\u2510\n" + blank + line(pad(std::string(8, ' ') + "12 OAK ST", 35)) +
+      line(pad(std::string(8, ' ') + "Flat 3", 35)) + blank + blank + blank + bottom + "\u2518\n";
+  EXPECT_EQ(get("out.txt").substr(0, expected.size()), expected);
+}
+
+TEST_F(PictureTest, AFailedPictureLeavesNoFileBehind) {
+  EXPECT_THROW(render(workedStandardLabel(), "missing/out.pdf"), PreviewWriteError);
+  try {
+    render(workedStandardLabel(), "missing/out.pdf");
+  } catch (const PreviewWriteError& failure) {
+    EXPECT_EQ(failure.error(), ENOENT);
+    EXPECT_NE(std::string(failure.what()).find("missing/out.pdf"), std::string::npos);
+  }
+  EXPECT_THROW(render(workedStandardLabel(), "out.jpeg"), PreviewWriteError);
+  render(workedStandardLabel(), "out.pdf");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "out.pdf"}));
+}
+
+TEST_F(PictureTest, ANewPictureReplacesTheOldOneWhole) {
+  put("out.pdf", "old");
+  render(workedStandardLabel(), "out.pdf");
+  EXPECT_EQ(get("out.pdf").substr(0, 5), "%PDF-");
+}
+
+TEST(PictureKind, ComesFromTheName) {
+  EXPECT_EQ(pictureKindFor("a.pdf"), PictureKind::Pdf);
+  EXPECT_EQ(pictureKindFor("A.PDF"), PictureKind::Pdf);
+  EXPECT_EQ(pictureKindFor("a.png"), PictureKind::Png);
+  EXPECT_EQ(pictureKindFor("-"), PictureKind::Terminal);
+  EXPECT_EQ(pictureKindFor("a.txt"), PictureKind::Text);
+  EXPECT_EQ(pictureKindFor(".pdf"), std::nullopt);
+  EXPECT_EQ(pictureKindFor("a.ps"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace varnello

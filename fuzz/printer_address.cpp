@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parsed.address) {
     require(parsed.error.starts_with("bad printer target '" + std::string(text) + "': "),
             "a refused target is named in its error");
-    require(text.empty() || text.starts_with("socket://") || text.starts_with('|'),
+    require(text.empty() || text.starts_with("socket://") || text.starts_with('|') ||
+                text == "preview:",
             "any other text is a path");
     return 0;
   }
@@ -40,13 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (address.kind) {
     case PrinterAddress::Kind::Path:
       require(address.path == text, "a path is the text as given");
-      require(!text.starts_with("socket://") && !text.starts_with('|'), "a path has no scheme");
+      require(!text.starts_with("socket://") && !text.starts_with('|') &&
+                  !text.starts_with("preview:"),
+              "a path has no scheme");
       break;
     case PrinterAddress::Kind::Command:
       require(text.starts_with('|') && address.command == text.substr(1),
               "a command is the text after '|'");
       require(address.command.find_first_not_of(" \t\n") != std::string::npos,
               "a command is not blank");
+      break;
+    case PrinterAddress::Kind::Preview:
+      require(text.starts_with("preview:") && address.path == text.substr(8) &&
+                  !address.path.empty(),
+              "a preview's picture is the text after preview:");
       break;
     case PrinterAddress::Kind::Socket: {
       require(text.starts_with("socket://"), "a socket address starts with socket://");

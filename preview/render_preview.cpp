@@ -89,7 +89,7 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
       pages = std::make_unique<TerminalPicture>(stock, options.style, file);
       break;
     case PictureKind::Text:
-      pages = std::make_unique<TerminalPicture>(stock, TerminalStyle{}, file);
+      pages = std::make_unique<TerminalPicture>(stock, AttributeCodes{}, file);
       break;
   }
 

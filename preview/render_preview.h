@@ -23,7 +23,7 @@ struct PreviewOptions {
   // How many labels from the first: all for a PDF and the terminal, the
   // first DefaultPngLabels for a PNG.
   std::optional<std::int64_t> labels;
-  TerminalStyle style;  // for "-"
+  AttributeCodes style;  // for "-"
 
   static constexpr std::int64_t DefaultPngLabels = 3;
 };

@@ -10,7 +10,7 @@ namespace varnello {
 
 // How the terminal shows bold, italic and underline: the terminal's own
 // sequences, or nothing where it has none (and in a file).
-struct TerminalStyle {
+struct AttributeCodes {
   std::string bold;
   std::string italic;
   std::string underline;
@@ -22,14 +22,14 @@ struct TerminalStyle {
 // its frame, and a "!" beside a label in trouble.
 class TerminalPicture : public PrintoutPageSink {
  public:
-  TerminalPicture(const LabelStock& stock, const TerminalStyle& style, OutputFile& out)
+  TerminalPicture(const LabelStock& stock, const AttributeCodes& style, OutputFile& out)
       : stock_(stock), style_(style), out_(out) {}
 
   bool page(const PrintoutPage& page) override;
 
  private:
   LabelStock stock_;
-  TerminalStyle style_;
+  AttributeCodes style_;
   OutputFile& out_;
 };
 

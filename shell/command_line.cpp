@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "shell/preview_target.h"
 #include "toolkit/devices/printer_address.h"
 
 namespace varnello {
@@ -45,6 +46,8 @@ CommandLine parseCommandLine(std::span<const char* const> args) {
       line.error = parsed.error;
       return line;
     }
+    line.error = previewTargetProblem(*value);
+    if (!line.error.empty()) return line;
     line.printer = std::string(*value);  // the last one given counts
   }
   return line;
@@ -67,6 +70,8 @@ std::string usageText() {
          "      socket://HOST[:PORT]  a raw network printer (port 9100 when none is given)\n"
          "      '|COMMAND'            each print piped into COMMAND, e.g. '|lp -d dotmatrix -o "
          "raw'\n"
+         "      preview:PICTURE       no printer: each print redraws PICTURE (.pdf or .png)\n"
+         "                            with all printed since the start\n"
          "    Without it: /dev/usb/lp0, else /dev/lp0, else no printer.\n"
          "  --help            show this text and exit\n"
          "  --version         show the version and exit\n";

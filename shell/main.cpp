@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "preview/preview_picture.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 #include "toolkit/backends/terminal/terminal_backend.h"
@@ -37,8 +38,11 @@ int main(int argc, char** argv) {
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
   // line, after the terminal has been given back by the unwinding.
   try {
-    std::unique_ptr<PrinterTarget> target =
-        options.printer ? openPrinterTarget(*options.printer) : openDefaultPrinterTarget();
+    // `--printer preview:PICTURE` draws on the default stock.
+    PreviewPicture picture{PreviewOptions{}};
+    std::unique_ptr<PrinterTarget> target = options.printer
+                                                ? openPrinterTarget(*options.printer, &picture)
+                                                : openDefaultPrinterTarget();
     PrinterStream printer(target.get());
 
     std::unique_ptr<Backend> backend = makeTerminalBackend();

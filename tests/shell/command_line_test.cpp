@@ -46,6 +46,11 @@ const LineCase lineCases[] = {
     {{"--printer", "socket://host/queue"}, std::nullopt, false, false, "socket://HOST[:PORT]"},
     {{"--printer", "socket://::1"}, std::nullopt, false, false, "brackets"},
     {{"--printer", "socket://[::1"}, std::nullopt, false, false, "']'"},
+    {{"--printer", "preview:out.pdf"}, "preview:out.pdf", false, false, ""},
+    {{"--printer", "preview:out.png"}, "preview:out.png", false, false, ""},
+    {{"--printer", "preview:"}, std::nullopt, false, false, "no picture"},
+    {{"--printer", "preview:out.ps"}, std::nullopt, false, false, "must end in .pdf"},
+    {{"--printer", "preview:-"}, std::nullopt, false, false, "must end in .pdf"},
     {{"--printer", "|"}, std::nullopt, false, false, "no command"},
     {{"--printer", "|   "}, std::nullopt, false, false, "no command"},
     {{"--printr", "x"}, std::nullopt, false, false, "unknown option '--printr'"},
@@ -95,6 +100,7 @@ PrinterAddress socket(std::string h, std::uint16_t port) {
 PrinterAddress command(std::string c) {
   return {PrinterAddress::Kind::Command, {}, {}, 0, std::move(c)};
 }
+PrinterAddress preview(std::string p) { return {PrinterAddress::Kind::Preview, std::move(p), {}, 0, {}}; }
 
 const SpecCase specCases[] = {
     {"labels.prn", path("labels.prn")},
@@ -105,6 +111,8 @@ const SpecCase specCases[] = {
     {"socket://[::1]", socket("::1", 9100)},
     {"socket://[fe80::1]:631", socket("fe80::1", 631)},
     {"|lp -d dotmatrix -o raw", command("lp -d dotmatrix -o raw")},
+    {"preview:out.pdf", preview("out.pdf")},
+    {"preview:dir/labels.png", preview("dir/labels.png")},
 };
 
 class PrinterAddresss : public testing::TestWithParam<SpecCase> {};

@@ -7,6 +7,7 @@ namespace varnello {
 namespace {
 
 constexpr std::string_view SocketPrefix = "socket://";
+constexpr std::string_view PreviewPrefix = "preview:";
 
 ParsedPrinterTarget refused(std::string_view text, const std::string& why) {
   return {std::nullopt, "bad printer target '" + std::string(text) + "': " + why};
@@ -75,6 +76,12 @@ ParsedPrinterTarget parsePrinterTarget(std::string_view text) {
       return refused(text, "no command after '|'");
     address.kind = PrinterAddress::Kind::Command;
     address.command = std::string(command);
+    return {address, {}};
+  }
+  if (text.starts_with(PreviewPrefix)) {
+    if (text.size() == PreviewPrefix.size()) return refused(text, "no picture after 'preview:'");
+    address.kind = PrinterAddress::Kind::Preview;
+    address.path = std::string(text.substr(PreviewPrefix.size()));
     return {address, {}};
   }
   address.kind = PrinterAddress::Kind::Path;

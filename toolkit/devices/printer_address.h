@@ -7,12 +7,12 @@
 
 namespace varnello {
 
-// A `--printer` target as written by the user: a path, socket://HOST[:PORT]
-// or |COMMAND.
+// A `--printer` target as written by the user: a path, socket://HOST[:PORT],
+// |COMMAND or preview:PICTURE.
 struct PrinterAddress {
-  enum class Kind { Path, Socket, Command };
+  enum class Kind { Path, Socket, Command, Preview };
   Kind kind = Kind::Path;
-  std::string path;
+  std::string path;  // of a file or device, or of the preview's picture
   std::string host;
   std::uint16_t port = 0;
   std::string command;

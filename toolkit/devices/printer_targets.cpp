@@ -7,6 +7,7 @@
 #include "toolkit/devices/command_printer_target.h"
 #include "toolkit/devices/file_printer_target.h"
 #include "toolkit/devices/lp_printer_target.h"
+#include "toolkit/devices/preview_printer_target.h"
 #include "toolkit/devices/socket_printer_target.h"
 
 namespace varnello {
@@ -20,8 +21,12 @@ bool isCharacterDevice(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address) {
+std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address,
+                                                 StreamPicture* picture) {
   switch (address.kind) {
+    case PrinterAddress::Kind::Preview:
+      if (picture == nullptr) throw std::invalid_argument("no preview here for '" + address.path + "'");
+      return std::make_unique<PreviewPrinterTarget>(address.path, *picture);
     case PrinterAddress::Kind::Socket:
       return std::make_unique<SocketPrinterTarget>(address.host, address.port);
     case PrinterAddress::Kind::Command:
@@ -35,10 +40,11 @@ std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address) 
   return std::make_unique<FilePrinterTarget>(address.path);
 }
 
-std::unique_ptr<PrinterTarget> openPrinterTarget(const std::string& target) {
+std::unique_ptr<PrinterTarget> openPrinterTarget(const std::string& target,
+                                                 StreamPicture* picture) {
   const ParsedPrinterTarget parsed = parsePrinterTarget(target);
   if (!parsed.address) throw std::invalid_argument(parsed.error);
-  return openPrinterTarget(*parsed.address);
+  return openPrinterTarget(*parsed.address, picture);
 }
 
 std::unique_ptr<PrinterTarget> openDefaultPrinterTarget() {

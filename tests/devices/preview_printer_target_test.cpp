@@ -1,0 +1,88 @@
+#include "toolkit/devices/preview_printer_target.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/printer_targets.h"
+#include "toolkit/forms/error.h"
+
+namespace varnello {
+namespace {
+
+// Keeps what each drawing read of the stream; can be told to fail once.
+class ReadingPicture : public StreamPicture {
+ public:
+  void draw(int fd, const std::string& path) override {
+    std::string stream;
+    char block[256];
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) stream.append(block, static_cast<std::size_t>(n));
+    paths.push_back(path);
+    if (failWith != 0) {
+      const int number = failWith;
+      failWith = 0;
+      throw Error(number);
+    }
+    drawn.push_back(stream);
+  }
+  std::vector<std::string> drawn;
+  std::vector<std::string> paths;
+  int failWith = 0;
+};
+
+TEST(PreviewPrinterTarget, DrawsEverythingSentSinceTheStartAtTheEndOfEachJob) {
+  ReadingPicture picture;
+  PreviewPrinterTarget target("out.pdf", picture);
+  PrinterStream stream(&target);
+  stream.print("\x07\x1b@");
+  stream.endJob();
+  stream.printLine("Ann");
+  stream.printLine("Bob");
+  stream.endJob();
+  EXPECT_EQ(picture.drawn, (std::vector<std::string>{"\x07\x1b@", "\x07\x1b@Ann\r\nBob\r\n"}));
+  EXPECT_EQ(picture.paths, (std::vector<std::string>{"out.pdf", "out.pdf"}));
+}
+
+TEST(PreviewPrinterTarget, DrawsNothingNewWhenNothingWasSent) {
+  ReadingPicture picture;
+  PreviewPrinterTarget target("out.pdf", picture);
+  target.endJob();
+  target.write({reinterpret_cast<const std::uint8_t*>("a"), 1});
+  target.endJob();
+  target.endJob();
+  EXPECT_EQ(picture.drawn.size(), 1u);
+}
+
+TEST(PreviewPrinterTarget, APictureThatFailsIsAPrinterFaultAndTheBytesStay) {
+  ReadingPicture picture;
+  PreviewPrinterTarget target("out.pdf", picture);
+  PrinterStream stream(&target);
+  picture.failWith = err::DeviceUnavailable;
+  stream.printLine("Ann");
+  try {
+    stream.endJob();
+    FAIL() << "no fault";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.number(), err::DeviceUnavailable);
+  }
+  stream.abortJob();
+  stream.printLine("Bob");
+  stream.endJob();
+  EXPECT_EQ(picture.drawn, (std::vector<std::string>{"Ann\r\nBob\r\n"}));
+}
+
+TEST(PreviewPrinterTarget, IsChosenByItsAddressOnlyWhereThereIsAPicture) {
+  EXPECT_THROW(openPrinterTarget(std::string("preview:out.pdf")), std::invalid_argument);
+  ReadingPicture picture;
+  auto target = openPrinterTarget("preview:out.pdf", &picture);
+  target->write({reinterpret_cast<const std::uint8_t*>("x"), 1});
+  target->endJob();
+  EXPECT_EQ(picture.paths, (std::vector<std::string>{"out.pdf"}));
+}
+
+}  // namespace
+}  // namespace varnello

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/devices/printer_target.h"
+#include "toolkit/devices/stream_picture.h"
+
+namespace varnello {
+
+// `--printer preview:OUT.pdf`: a printer that draws. Every byte sent since
+// the program started is kept in a spool file, and at the end of each print
+// command the picture is drawn anew from all of it, as the paper would look.
+class PreviewPrinterTarget : public PrinterTarget {
+ public:
+  // Throws Error(57) when no spool file can be made.
+  PreviewPrinterTarget(std::string path, StreamPicture& picture);
+  ~PreviewPrinterTarget() override;
+  PreviewPrinterTarget(const PreviewPrinterTarget&) = delete;
+  PreviewPrinterTarget& operator=(const PreviewPrinterTarget&) = delete;
+
+  void write(std::span<const std::uint8_t> bytes) override;
+  void endJob() override;
+  // What was sent stays sent: the next picture shows it.
+  void abortJob() noexcept override {}
+
+ private:
+  std::string path_;
+  StreamPicture& picture_;
+  int spool_ = -1;
+  bool changed_ = false;
+};
+
+}  // namespace varnello

@@ -233,7 +233,7 @@ void StreamReader::runSequence() {
     case 'C':
       if (paramCount_ == 2) {
         if (params_[1] > 0) state_.pageLength = params_[1] * UnitsPerInch;
-      } else {
+      } else if (n * state_.lineSpacing > 0) {
         state_.pageLength = n * state_.lineSpacing;
       }
       state_.topOfForm = state_.y;

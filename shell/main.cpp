@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string_view>
 
 #include "preview/preview_picture.h"
 #include "shell/command_line.h"
+#include "shell/preview_command.h"
 #include "shell/program.h"
 #include "toolkit/backends/terminal/terminal_backend.h"
 #include "toolkit/devices/console_speaker.h"
@@ -14,6 +16,8 @@
 
 int main(int argc, char** argv) {
   using namespace varnello;
+
+  if (argc > 1 && std::string_view(argv[1]) == "preview") return runPreviewCommandLine(argc, argv);
 
   // Everything about the command line is settled before the screen is touched.
   const CommandLine options = parseCommandLine(argc, argv);

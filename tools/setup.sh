@@ -4,7 +4,9 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
   libbenchmark-dev tmux time
-  groff man-db bash-completion dpkg-dev clang libclang-rt-dev)
+  groff man-db bash-completion dpkg-dev clang libclang-rt-dev
+  libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev poppler-utils
+  fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-urw-base35 fonts-ocr-a fonts-ocr-b)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -126,6 +126,11 @@ const StateCase StateCases[] = {
     {"ESC C n sets the page in lines", bytes({27, 'C', 12}), [](PrinterState& s) { s.pageLength = 720; }},
     {"ESC C 0 n in inches", bytes({27, 'C', 0, 4}), [](PrinterState& s) { s.pageLength = 1440; }},
     {"FF feeds to the next page", bytes({12}), [](PrinterState& s) { s.y = 3960; }},
+    {"a page of lines of no height keeps the page it had", bytes({27, '3', 0, 27, 'C', 5, 12}),
+     [](PrinterState& s) {
+       s.lineSpacing = 0;
+       s.y = 3960;
+     }},
     {"ESC $ moves to a position from the margin", SetUpSequence + bytes({27, '$', 60, 0}),
      [](PrinterState& s) {
        s.leftMargin = 360;

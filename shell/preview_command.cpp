@@ -1,0 +1,157 @@
+#include "shell/preview_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "preview/label_stock.h"
+#include "preview/output_file.h"
+#include "preview/render_preview.h"
+#include "toolkit/backends/terminal/attribute_codes.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr int InputUnreadable = 66;   // as sysexits.h's EX_NOINPUT
+constexpr int CannotCreate = 73;      // EX_CANTCREAT
+constexpr int ReadFailed = 74;        // EX_IOERR
+
+constexpr const char* Footer = R"(OUT says what is drawn:
+  OUT.pdf   every label, one page per 11 inches of stock, the text selectable
+  OUT.png   the first labels (3, or --labels N), at 150 dots an inch
+  -         the labels as text in the terminal, framed, with bold, italic and
+            underline where the terminal has them
+  OUT.txt   the same as plain text in a file
+
+The stream is read as an ESC/P printer reads it: the left margin in columns
+of the pitch in force, pitches, condensed, double width and height,
+emphasized, double strike, italic, underline, draft and letter quality, the
+typefaces, code page 850. Text that runs off a label, crosses into the next
+one or prints over another line marks the label and is listed on standard
+error. The stock's left edge is at the printer's first column.
+
+Example:
+  varnello --printer labels.prn        # print some labels into a file
+  varnello preview labels.prn -o labels.pdf
+)";
+
+std::optional<LabelStock> stockOf(const PreviewCommandOptions& options, std::string& why) {
+  LabelStock stock;
+  if (!options.label.empty()) {
+    const std::optional<LabelStock> size = parseLabelSize(options.label);
+    if (!size) {
+      why = "--label: '" + options.label + "' is no size WxH in inches, such as 3.5x15/16";
+      return std::nullopt;
+    }
+    stock.width = size->width;
+    stock.height = size->height;
+  }
+  if (!options.pitch.empty()) {
+    const std::optional<double> pitch = parseInches(options.pitch);
+    if (!pitch) {
+      why = "--pitch: '" + options.pitch + "' is no length in inches, such as 1 or 1.5";
+      return std::nullopt;
+    }
+    stock.pitch = *pitch;
+  }
+  why = stockProblem(stock);
+  if (!why.empty()) return std::nullopt;
+  return stock;
+}
+
+}  // namespace
+
+CLI::App& addPreviewCommand(CLI::App& app, PreviewCommandOptions& options) {
+  CLI::App& preview = *app.add_subcommand(
+      "preview", "Draws a printer stream as the labels it prints: PDF, PNG or the terminal.");
+  preview.footer(Footer);
+  preview.set_help_flag("--help", "show this text and exit");
+  preview.add_option("JOB", options.job, "a printer stream, such as a file of --printer FILE (default: standard input)")
+      ->type_name("");
+  preview.add_option("-o,--output", options.output, "the picture: OUT.pdf, OUT.png, OUT.txt or - (below)")
+      ->type_name("OUT")
+      ->required();
+  preview.add_option("--label", options.label, "the size of a label in inches (default 3.5x15/16)")
+      ->type_name("WxH");
+  preview.add_option("--pitch", options.pitch, "inches from one label's top to the next (default 1)")
+      ->type_name("P");
+  preview.add_option("--labels", options.labels, "draw only the first N labels")
+      ->type_name("N")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return text.find_first_not_of("0123456789") == std::string::npos && text.find_first_not_of('0') != std::string::npos
+                       ? std::string()
+                       : "'" + text + "' is no number of labels";
+          },
+          ""));
+  return preview;
+}
+
+std::string previewOptionsError(const PreviewCommandOptions& options) {
+  if (!pictureKindFor(options.output))
+    return "--output: '" + options.output + "' must end in .pdf, .png or .txt, or be - for the terminal";
+  std::string why;
+  if (!stockOf(options, why)) return why;
+  if ((options.job.empty() || options.job == "-") && ::isatty(STDIN_FILENO) == 1)
+    return "no printer stream: name a JOB file or pipe one in";
+  return {};
+}
+
+int runPreviewCommand(const PreviewCommandOptions& options) {
+  std::string why;
+  PreviewOptions preview;
+  preview.stock = *stockOf(options, why);
+  preview.labels = options.labels;
+  const TerminalAttributeCodes codes = terminalAttributeCodes();
+  preview.style = {codes.bold, codes.italic, codes.underline, codes.normal};
+
+  const bool fromInput = options.job.empty() || options.job == "-";
+  const int fd = fromInput ? STDIN_FILENO : ::open(options.job.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "varnello preview: cannot read '%s': %s\n", options.job.c_str(),
+                 std::strerror(errno));
+    return InputUnreadable;
+  }
+  int status = 0;
+  try {
+    const PreviewSummary summary = renderPreview(fd, options.output, preview);
+    std::fputs(troubleReport(summary).c_str(), stderr);
+  } catch (const PreviewWriteError& failure) {
+    std::fprintf(stderr, "varnello preview: %s\n", failure.what());
+    status = CannotCreate;
+  } catch (const std::system_error& failure) {
+    std::fprintf(stderr, "varnello preview: '%s': %s\n", fromInput ? "-" : options.job.c_str(),
+                 failure.code().message().c_str());
+    status = failure.code().value() == EISDIR ? InputUnreadable : ReadFailed;
+  }
+  if (!fromInput) ::close(fd);
+  return status;
+}
+
+int runPreviewCommandLine(int argc, const char* const* argv) {
+  CLI::App app("Prints mailing labels on a dot-matrix printer.", "varnello");
+  PreviewCommandOptions options;
+  CLI::App& preview = addPreviewCommand(app, options);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(preview.help("varnello").c_str(), stdout);
+    return 0;
+  } catch (const CLI::ParseError& failure) {
+    std::fprintf(stderr, "varnello preview: %s\nTry 'varnello preview --help'.\n", failure.what());
+    return 2;
+  }
+  const std::string error = previewOptionsError(options);
+  if (!error.empty()) {
+    std::fprintf(stderr, "varnello preview: %s\nTry 'varnello preview --help'.\n", error.c_str());
+    return 2;
+  }
+  return runPreviewCommand(options);
+}
+
+}  // namespace varnello

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace varnello {
+
+// `varnello preview [JOB] -o OUT`: what was asked.
+struct PreviewCommandOptions {
+  std::string job;     // a printer stream file; "" or "-" for standard input
+  std::string output;  // OUT.pdf, OUT.png, OUT.txt or "-" for the terminal
+  std::string label;   // WxH in inches; "" for the default
+  std::string pitch;   // in inches; "" for the default
+  std::optional<std::int64_t> labels;
+};
+
+// Adds the `preview` subcommand and its options to `app`.
+CLI::App& addPreviewCommand(CLI::App& app, PreviewCommandOptions& options);
+// Why the options cannot be drawn, or "".
+std::string previewOptionsError(const PreviewCommandOptions& options);
+
+// Reads the stream and draws it; the troubles on the labels go to standard
+// error. Returns the exit status: 0 drawn, 66 the job cannot be read, 73 the
+// picture cannot be written, 74 reading failed.
+int runPreviewCommand(const PreviewCommandOptions& options);
+
+// The whole subcommand on its own: `args` are the words after `preview`.
+// Returns the exit status (2 for a bad command line).
+int runPreviewCommandLine(int argc, const char* const* argv);
+
+}  // namespace varnello

@@ -1,0 +1,31 @@
+#include "toolkit/backends/terminal/attribute_codes.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace varnello {
+
+namespace {
+
+std::string capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+}  // namespace
+
+TerminalAttributeCodes terminalAttributeCodes() {
+  if (::isatty(STDOUT_FILENO) != 1) return {};
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return {};
+  TerminalAttributeCodes codes{capability("bold"), capability("sitm"), capability("smul"),
+                               capability("sgr0")};
+  del_curterm(cur_term);
+  // Without a way back to plain text, none of them can be used.
+  if (codes.normal.empty()) return {};
+  return codes;
+}
+
+}  // namespace varnello

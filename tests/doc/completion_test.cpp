@@ -86,7 +86,12 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
       {"varnello --pr", {"--printer"}},
       {"varnello --", {"--help", "--printer", "--version"}},
       {"varnello --printer ",
-       {"HOME.LBL", "WORK.LBL", "bin", "cups:dotmatrix", "cups:labels_2", "socket://", "|"}},
+       {"HOME.LBL", "WORK.LBL", "bin", "cups:dotmatrix", "cups:labels_2", "preview:", "socket://",
+        "|"}},
+      {"varnello --printer preview:H", {"HOME.LBL"}},
+      {"varnello pre", {"preview"}},
+      {"varnello preview --la", {"--label", "--labels"}},
+      {"varnello preview -o W", {"WORK.LBL"}},
       {"varnello --printer cups:d", {"dotmatrix"}},
       {"varnello --printer W", {"WORK.LBL"}},
   };

@@ -9,7 +9,7 @@
 
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/core/error.h"
 
 namespace varnello {
 namespace {

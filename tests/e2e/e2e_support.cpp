@@ -30,13 +30,15 @@ std::vector<std::string> directoryListing(const std::string& dir) {
   return out;
 }
 
-ProgramRun::ProgramRun(const std::function<void(const TempDir&)>& prepare, int cols, int rows)
+ProgramRun::ProgramRun(const std::function<void(const TempDir&)>& prepare, int cols, int rows,
+                       const std::string& printer)
     : printerFile_(printerDir_.file("printer.out")),
       main_(mainWindowCells()),
       fonts_(fontWindowCells()) {
   if (prepare) prepare(dir_);
   session_ = std::make_unique<TmuxSession>(
-      dir_.path(), std::vector<std::string>{"--printer", printerFile_}, cols, rows);
+      dir_.path(), std::vector<std::string>{"--printer", printer.empty() ? printerFile_ : printer},
+      cols, rows);
 }
 
 ::testing::AssertionResult ProgramRun::until(const std::function<bool(const Screen&)>& ready,

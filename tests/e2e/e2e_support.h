@@ -22,11 +22,11 @@ std::string withoutAmpersand(const std::string& caption);
 std::vector<std::string> directoryListing(const std::string& dir);
 
 // One run of the program in a fresh directory, with its printer output going
-// to a file outside that directory.
+// to a file outside that directory, or to the `--printer` target given.
 class ProgramRun {
  public:
   explicit ProgramRun(const std::function<void(const TempDir&)>& prepare = {}, int cols = 80,
-                      int rows = 25);
+                      int rows = 25, const std::string& printer = {});
 
   TmuxSession& session() { return *session_; }
   const TempDir& dir() const { return dir_; }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/cp850.h"
+#include "toolkit/core/utf8.h"
 
 namespace varnello {
 

@@ -1,7 +1,7 @@
 #!/bin/sh
-# A whole-process preview of two-part labels (skips 3 and 3) into a PDF, side
-# by side with `cat` copying the same printer stream into a file, and the
-# peak memory of both.
+# A whole-process preview of two-part labels (skips 3 and 3, each part on a
+# label of 1.5 in pitch) into a PDF, side by side with `cat` copying the same
+# printer stream into a file, and the peak memory of both.
 #
 #   bench/preview_vs_cat.sh [BUILD_DIR] [COPIES] [RUNS]
 #
@@ -43,8 +43,9 @@ total_cat=0
 i=1
 while [ "$i" -le "$runs" ]; do
   rm -f "$dir/labels.pdf" "$dir/copy.prn"
-  measure "$varnello" preview "$dir/job.prn" -o "$dir/labels.pdf"
+  measure "$varnello" preview "$dir/job.prn" -o "$dir/labels.pdf" --pitch 1.5 2>"$dir/report"
   preview_ms=$ms preview_kib=$kib
+  [ ! -s "$dir/report" ] || { echo "run $i: the labels did not fit:" >&2; head -n 3 "$dir/report" >&2; exit 1; }
   measure sh -c 'exec cat "$1" > "$2"' cat "$dir/job.prn" "$dir/copy.prn"
   cat_ms=$ms cat_kib=$kib
   ratio=$(awk -v a="$preview_ms" -v b="$cat_ms" 'BEGIN { printf "%.0f", (b > 0 ? a / b : 0) }')
@@ -61,6 +62,6 @@ awk -v a="$total_preview" -v b="$total_cat" -v n="$runs" \
 # Peak memory does not grow with the number of labels: a page at a time.
 for n in 10 1000 "$copies"; do
   "$job" --copies "$n" --skips 3 3 "$dir/$n.prn"
-  measure "$varnello" preview "$dir/$n.prn" -o "$dir/$n.pdf"
+  measure "$varnello" preview "$dir/$n.prn" -o "$dir/$n.pdf" --pitch 1.5
   echo "peak memory, $n copies: $kib KiB"
 done

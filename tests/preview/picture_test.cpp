@@ -280,6 +280,22 @@ TEST_F(PictureTest, TheTerminalPictureFramesEachLabel) {
   EXPECT_EQ(get("out.txt").substr(0, expected.size()), expected);
 }
 
+TEST_F(PictureTest, TheTerminalShowsBoldItalicAndUnderlineWithItsOwnCodes) {
+  PreviewOptions options;
+  options.style = {"<b>", "<i>", "<u>", "</>"};
+  const std::string stream = SetUpSequence + bytes({27, 'E'}) + "Bold" + bytes({27, 'F'}) + " " +
+                             bytes({27, '4'}) + "Ital" + bytes({27, '5'}) + " " + bytes({27, '-', 1}) +
+                             "Under" + bytes({27, '-', 0}) + Crlf + bytes({27, 'G'}) + "Twice" + Crlf;
+  render(stream, "out.txt", options);
+  // A file gets plain text; the codes are for the terminal ("-").
+  EXPECT_EQ(get("out.txt").find('<'), std::string::npos);
+  ::testing::internal::CaptureStdout();
+  render(stream, "-", options);
+  const std::string shown = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(shown.find("<b>Bold</> <i>Ital</> <u>Under</>"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("<b>Twice</>"), std::string::npos) << shown;
+}
+
 TEST_F(PictureTest, AFailedPictureLeavesNoFileBehind) {
   EXPECT_THROW(render(workedStandardLabel(), "missing/out.pdf"), PreviewWriteError);
   try {

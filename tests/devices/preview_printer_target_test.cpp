@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,24 @@ TEST(PreviewPrinterTarget, APictureThatFailsIsAPrinterFaultAndTheBytesStay) {
   stream.printLine("Bob");
   stream.endJob();
   EXPECT_EQ(picture.drawn, (std::vector<std::string>{"Ann\r\nBob\r\n"}));
+}
+
+TEST(PreviewPrinterTarget, SaysSoWhenThereIsNoRoomForTheStream) {
+  ReadingPicture picture;
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("TMPDIR", "/nonexistent-directory", 1);
+  try {
+    PreviewPrinterTarget target("out.pdf", picture);
+    ADD_FAILURE() << "a spool in a missing directory";
+  } catch (const std::system_error& failure) {
+    EXPECT_NE(std::string(failure.what()).find("/nonexistent-directory"), std::string::npos);
+  }
+  if (old != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
 }
 
 TEST(PreviewPrinterTarget, IsChosenByItsAddressOnlyWhereThereIsAPicture) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include "toolkit/core/error.h"
 
@@ -17,10 +18,13 @@ namespace {
 // An unnamed file in the temporary directory: nothing is left behind however
 // the program ends.
 int openSpool() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = std::string(dir != nullptr && *dir != 0 ? dir : "/tmp") + "/varnello-preview-XXXXXX";
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string dir = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+  std::string pattern = dir + "/varnello-preview-XXXXXX";
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0)
+    throw std::system_error(errno, std::generic_category(),
+                            "no room for the preview's printer stream in " + dir);
   ::unlink(pattern.c_str());
   return fd;
 }
@@ -28,9 +32,7 @@ int openSpool() {
 }  // namespace
 
 PreviewPrinterTarget::PreviewPrinterTarget(std::string path, StreamPicture& picture)
-    : path_(std::move(path)), picture_(picture), spool_(openSpool()) {
-  if (spool_ < 0) throw Error(err::DeviceIoError);
-}
+    : path_(std::move(path)), picture_(picture), spool_(openSpool()) {}
 
 PreviewPrinterTarget::~PreviewPrinterTarget() { ::close(spool_); }
 

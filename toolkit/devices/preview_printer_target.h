@@ -12,7 +12,7 @@ namespace varnello {
 // command the picture is drawn anew from all of it, as the paper would look.
 class PreviewPrinterTarget : public PrinterTarget {
  public:
-  // Throws Error(57) when no spool file can be made.
+  // Throws std::system_error when no spool file can be made.
   PreviewPrinterTarget(std::string path, StreamPicture& picture);
   ~PreviewPrinterTarget() override;
   PreviewPrinterTarget(const PreviewPrinterTarget&) = delete;

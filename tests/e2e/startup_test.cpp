@@ -171,12 +171,12 @@ INSTANTIATE_TEST_SUITE_P(EndToEndSignals, EndToEndSignal,
                          ::testing::Values(SIGTERM, SIGHUP, SIGINT), signalName);
 
 // Too small a terminal asks to be enlarged, ignores what is typed meanwhile,
-// and the main window comes as soon as the terminal is 80x25.
+// and the main window comes as soon as the terminal is 80x24.
 TEST(EndToEndStartup, SmallTerminalAsksToBeEnlargedUntilItGrows) {
   ProgramRun run({}, 60, 20);
   TmuxSession& tmux = run.session();
   ASSERT_TRUE(run.untilText("enlarge"));
-  EXPECT_TRUE(tmux.screen().text(0).find("80x25") != std::string::npos) << tmux.screenText();
+  EXPECT_TRUE(tmux.screen().text(0).find("80x24") != std::string::npos) << tmux.screenText();
   tmux.keys({"M-e", "M-e"});
   tmux.settle();
   EXPECT_FALSE(tmux.ended());
@@ -198,6 +198,70 @@ TEST(EndToEndStartup, SmallTerminalAsksToBeEnlargedUntilItGrows) {
   tmux.resize(80, 25);
   ASSERT_TRUE(run.untilMainWindow());
   EXPECT_EQ(tmux.screen().all(), grown.all());
+  EXPECT_FALSE(tmux.ended());
+}
+
+// On a narrow terminal the request wraps, so that the size wanted stays
+// readable down to 20 columns.
+TEST(EndToEndStartup, TheRequestToEnlargeWrapsOnANarrowTerminal) {
+  ProgramRun run({}, 20, 10);
+  TmuxSession& tmux = run.session();
+  ASSERT_TRUE(run.untilText("80x24")) << "the size wanted, whole on one row";
+  EXPECT_TRUE(tmux.screen().contains("(now 20x10)")) << tmux.screenText();
+  tmux.resize(79, 24);
+  ASSERT_TRUE(run.untilText("(now 79x24)"));
+  tmux.resize(80, 23);
+  ASSERT_TRUE(run.untilText("(now 80x23)"));
+}
+
+// Almost every terminal opens at 80x24: the program is shown there whole but
+// for the main window's bottom border, every control at its cell, and the
+// message boxes and the other two windows fit as they are.
+TEST(EndToEndStartup, An80x24TerminalShowsEverythingButTheLastBorderRow) {
+  ProgramRun run(labelDirectory, 80, 24);
+  TmuxSession& tmux = run.session();
+  ASSERT_TRUE(run.untilMainWindow());
+  Screen first = tmux.screen();
+  EXPECT_FALSE(first.contains("enlarge")) << first.all();
+  EXPECT_EQ(first.at(23, 0).ch, "│");
+  EXPECT_EQ(first.at(23, 79).ch, "│");
+  for (const ControlSpec& layoutRow : run.main().layout())
+    expectDrawn(first, run.main(), layoutRow);
+
+  // A message box, where it is at 25 rows.
+  run.click("CmdOk");
+  const std::string highlight = "Highlight a file name in the box labeled DIR *.LBL";
+  ASSERT_TRUE(run.untilMessage(highlight));
+  tmux.key("Enter");
+  ASSERT_TRUE(
+      run.until([&](const Screen& s) { return !s.showsMessage(highlight); }, "the box to close"));
+
+  // The font window (rows 3 to 23) and the help window (rows 1 to 22).
+  run.click("BtnFontMenu");
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilText("[Printer Fonts]"));
+  Screen fonts = tmux.screen();
+  EXPECT_EQ(fonts.at(23, 6).ch, "└") << fonts.all();
+  EXPECT_EQ(fonts.at(23, 73).ch, "┘") << fonts.all();
+  run.clickFont("CmdExitFont");
+  ASSERT_TRUE(run.untilMainWindow());
+  run.click("BtnHelp");
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilText("[Varnello Help]"));
+  Screen help = tmux.screen();
+  EXPECT_EQ(help.at(22, 3).ch, "╚") << help.all();
+  EXPECT_EQ(help.at(22, 75).ch, "╝") << help.all();
+  tmux.click(helpWindowCells().clickCell("Command1"));
+  ASSERT_TRUE(run.untilMainWindow());
+
+  // Grown to 80x25 the bottom border comes; back at 80x24 it goes again.
+  tmux.settle();
+  Screen at24 = tmux.screen();
+  tmux.resize(80, 25);
+  ASSERT_TRUE(run.until([](const Screen& s) { return s.at(24, 79).ch == "┘"; }, "the border"));
+  EXPECT_EQ(tmux.screen().text(0, 0, 80), at24.text(0, 0, 80));
+  tmux.resize(80, 24);
+  ASSERT_TRUE(run.until([&](const Screen& s) { return s.all() == at24.all(); }, "80x24 again"));
   EXPECT_FALSE(tmux.ended());
 }
 

@@ -110,7 +110,7 @@ TEST(EndToEndSuspendResize, ASizeChangedWhileStoppedIsTakenOnReturn) {
   expectTerminalGivenBack(run);
   tmux.resize(70, 20);
   ASSERT_TRUE(tmux.resume());
-  EXPECT_TRUE(run.untilText("Please enlarge the terminal to 80x25 (now 70x20)"));
+  EXPECT_TRUE(run.untilText("Please enlarge the terminal to 80x24 (now 70x20)"));
 
   tmux.signal(SIGTSTP);
   expectTerminalGivenBack(run);

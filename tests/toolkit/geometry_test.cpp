@@ -208,6 +208,7 @@ TEST(MessageBoxLayout, IsCentredWithButtonsOnTheLastInnerRow) {
       {"Error 5", msgbox::OkOnly, "ERROR"},
       {"A file by that name exists. Overwrite it?", msgbox::YesNoCancelDefaultNo, "LOOK OUT!!!"},
       {std::string(300, 'x'), msgbox::OkOnly, "OOPS!"},
+      {std::string(3000, 'x'), msgbox::OkOnly, "as tall as a box can be"},
       {"Enter a Filename!, under the Box Marked: Label Name and some more words to make it wrap "
        "around",
        msgbox::YesNoCancelDefaultNo, "ERROR"},
@@ -220,6 +221,8 @@ TEST(MessageBoxLayout, IsCentredWithButtonsOnTheLastInnerRow) {
     const Rect& f = layout.frame;
     EXPECT_LE(std::abs((f.left) - (ScreenCols - f.left - f.width)), 1) << "centred across";
     EXPECT_LE(std::abs((f.top) - (ScreenRows - f.top - f.height)), 1) << "centred down";
+    EXPECT_LE(f.top + f.height, ScreenRows - 1)
+        << "on a 24-row terminal too, where it is not moved";
     EXPECT_GE(f.width, static_cast<int>(c.title.size()) + 2) << "the title fits the top border";
     ASSERT_EQ(layout.buttons.size(), box.buttons.size());
     for (std::size_t i = 0; i < layout.buttons.size(); ++i) {

@@ -9,12 +9,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/cp850.h"
 #include "toolkit/forms/geometry.h"
@@ -194,13 +196,19 @@ void TerminalBackend::resize() {
   if (::ioctl(::fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
   }
-  tooSmall_ = LINES < ScreenRows || COLS < ScreenCols;
+  tooSmall_ = LINES < MinScreenRows || COLS < ScreenCols;
+  shownRows_ = std::min(LINES, ScreenRows);
   erase();
   if (tooSmall_) {
-    std::string request = "Please enlarge the terminal to 80x25 (now " + std::to_string(COLS) +
-                          "x" + std::to_string(LINES) + ")";
+    // Wrapped, so that the size wanted can be read on a narrow terminal too.
+    std::string request = "Please enlarge the terminal to " + std::to_string(ScreenCols) + "x" +
+                          std::to_string(MinScreenRows) + " (now " + std::to_string(COLS) + "x" +
+                          std::to_string(LINES) + ")";
     attrset(A_NORMAL);
-    mvaddnstr(0, 0, request.c_str(), COLS);
+    std::vector<std::string> lines = wordWrap(request, COLS);
+    for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row) {
+      mvaddnstr(row, 0, lines[static_cast<std::size_t>(row)].c_str(), COLS);
+    }
     curs_set(0);
     cursorShown_ = false;
     shown_.reset();
@@ -242,7 +250,9 @@ void TerminalBackend::present(const CellGrid& grid) {
 }
 
 void TerminalBackend::draw(bool everything) {
-  for (int row = 0; row < CellGrid::Rows; ++row) {
+  // On 24 rows the last row of the grid, the main window's bottom border,
+  // is left out; nothing else of any window or box reaches it.
+  for (int row = 0; row < shownRows_; ++row) {
     for (int col = 0; col < CellGrid::Cols; ++col) {
       const Cell& cell = wanted_.at(row, col);
       if (everything || cell != shown_->at(row, col)) drawCell(row, col, cell);
@@ -291,7 +301,7 @@ bool TerminalBackend::acceptable(const InputEvent& event) const {
   // Nothing of the program shows while the terminal is too small.
   if (tooSmall_) return std::holds_alternative<QuitEvent>(event);
   if (const auto* mouse = std::get_if<MouseEvent>(&event)) {
-    return mouse->row < ScreenRows && mouse->col < ScreenCols;
+    return mouse->row < shownRows_ && mouse->col < ScreenCols;
   }
   return true;
 }

@@ -22,6 +22,9 @@ class TerminalBackend : public Backend {
   // How long the rest of an escape sequence may take before a lone ESC counts
   // as the Escape key.
   static constexpr int EscapeDelayMs = 50;
+  // Most terminals open at 80x24: then the main window goes without its
+  // bottom border row, and every control stays where it is.
+  static constexpr int MinScreenRows = 24;
 
   // Takes over the terminal; throws std::runtime_error when there is none.
   TerminalBackend();
@@ -55,6 +58,7 @@ class TerminalBackend : public Backend {
   std::array<short, 256> pairs_{};
   short nextPair_ = 1;
   bool tooSmall_ = false;
+  int shownRows_ = 0;
   bool ended_ = false;
   std::optional<int> endSignal_;
   bool cursorShown_ = true;

@@ -34,12 +34,15 @@ void applySgr(const std::vector<int>& codes, ScreenCell& pen) {
       pen = ScreenCell{};
     } else if (c == 1) {
       pen.bold = true;
+    } else if (c == 2) {
+      pen.dim = true;
     } else if (c == 4) {
       pen.underline = true;
     } else if (c == 7) {
       pen.reverse = true;
     } else if (c == 22) {
       pen.bold = false;
+      pen.dim = false;
     } else if (c == 24) {
       pen.underline = false;
     } else if (c == 27) {

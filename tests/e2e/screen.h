@@ -13,6 +13,7 @@ struct ScreenCell {
   bool bold = false;
   bool reverse = false;
   bool underline = false;
+  bool dim = false;
   int fg = -1;  // 0-255, -1 for the terminal's default
   int bg = -1;
 };

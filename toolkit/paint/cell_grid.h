@@ -14,6 +14,8 @@ enum CellAttr : std::uint8_t {
   AttrBold = 1,
   AttrReverse = 2,
   AttrUnderline = 4,
+  // Where a text box takes text: a terminal without colours marks it.
+  AttrField = 8,
 };
 
 // One cell of the screen: a byte of the PC character set and its colours.

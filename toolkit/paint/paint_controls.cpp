@@ -82,6 +82,7 @@ void paintTextBox(Canvas& canvas, const TextBox& box, const Rect& r, const Contr
   auto shown =
       std::string_view(text).substr(scroll, static_cast<std::size_t>(std::max(0, field.width)));
   canvas.within(field).text(field.top, field.left, shown, pen);
+  canvas.addAttrs(field.top, field.left, field.width, AttrField);
   if (box.selected() && state.focused) {
     canvas.within(field).addAttrs(field.top, field.left, static_cast<int>(shown.size()),
                                   AttrReverse);

@@ -163,6 +163,12 @@ TerminalBackend::TerminalBackend() {
              : COLORS >= 8 ? ColorDepth::Eight
                            : ColorDepth::None;
   }
+  // The Linux console cannot show dim together with colours (no_color_video
+  // names it): there a weaker colour stands in.
+  constexpr int NoColorDim = 16;
+  int noColorVideo = tigetnum("ncv");
+  canDim_ = hasCapability("dim") &&
+            (depth_ == ColorDepth::None || noColorVideo < 0 || (noColorVideo & NoColorDim) == 0);
   writeAll(output_, kMouseOn);
 
   if (gLive == nullptr) {
@@ -269,7 +275,7 @@ void TerminalBackend::draw(bool everything) {
 }
 
 void TerminalBackend::drawCell(int row, int col, const Cell& cell) {
-  TerminalStyle style = styleOf(cell, depth_);
+  TerminalStyle style = styleOf(cell, depth_, canDim_);
   attr_t attrs = A_NORMAL;
   if (style.bold) attrs |= A_BOLD;
   if (style.reverse) attrs |= A_REVERSE;

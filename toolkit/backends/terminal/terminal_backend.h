@@ -55,6 +55,7 @@ class TerminalBackend : public Backend {
   std::FILE* ownedTty_ = nullptr;
   ::screen* screen_ = nullptr;
   ColorDepth depth_ = ColorDepth::None;
+  bool canDim_ = false;
   std::array<short, 256> pairs_{};
   short nextPair_ = 1;
   bool tooSmall_ = false;

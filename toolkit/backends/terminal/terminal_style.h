@@ -25,8 +25,12 @@ struct TerminalStyle {
 };
 
 // With eight colours a bright foreground becomes bold and a bright background
-// loses its brightness; without colours dark grey text is dim and only the
-// attributes remain, which is why focus and selection always carry some.
-TerminalStyle styleOf(const Cell& cell, ColorDepth depth);
+// loses its brightness; without colours only the attributes remain, which is
+// why focus and selection always carry some, and a text box's field is
+// underlined so that it can be found. Dark grey is how a control that cannot
+// be used looks: with fewer than 16 colours it is the terminal's dim
+// attribute (`canDim`), or else a colour plainly weaker than the background's
+// usual text, never bold.
+TerminalStyle styleOf(const Cell& cell, ColorDepth depth, bool canDim);
 
 }  // namespace varnello

@@ -19,3 +19,17 @@ if ((${#missing[@]})); then
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
 fi
+
+# The locales the tests need: C.UTF-8 (built into the C library) and
+# en_US.ISO-8859-1, generated when missing.
+if ! locale -a 2>/dev/null | grep -qix 'en_US.iso88591'; then
+  echo "Generating the locale en_US.ISO-8859-1"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if grep -q '^# *en_US ISO-8859-1$' /etc/locale.gen; then
+    $sudo sed -i 's/^# *\(en_US ISO-8859-1\)$/\1/' /etc/locale.gen
+  elif ! grep -q '^en_US ISO-8859-1$' /etc/locale.gen; then
+    echo 'en_US ISO-8859-1' | $sudo tee -a /etc/locale.gen >/dev/null
+  fi
+  $sudo locale-gen >/dev/null
+fi

@@ -31,14 +31,14 @@ std::vector<std::string> directoryListing(const std::string& dir) {
 }
 
 ProgramRun::ProgramRun(const std::function<void(const TempDir&)>& prepare, int cols, int rows,
-                       const std::string& printer)
+                       const std::string& printer, const TmuxSession::Options& options)
     : printerFile_(printerDir_.file("printer.out")),
       main_(mainWindowCells()),
       fonts_(fontWindowCells()) {
   if (prepare) prepare(dir_);
   session_ = std::make_unique<TmuxSession>(
       dir_.path(), std::vector<std::string>{"--printer", printer.empty() ? printerFile_ : printer},
-      cols, rows);
+      cols, rows, options);
 }
 
 ::testing::AssertionResult ProgramRun::until(const std::function<bool(const Screen&)>& ready,

@@ -26,7 +26,8 @@ std::vector<std::string> directoryListing(const std::string& dir);
 class ProgramRun {
  public:
   explicit ProgramRun(const std::function<void(const TempDir&)>& prepare = {}, int cols = 80,
-                      int rows = 25, const std::string& printer = {});
+                      int rows = 25, const std::string& printer = {},
+                      const TmuxSession::Options& options = {});
 
   TmuxSession& session() { return *session_; }
   const TempDir& dir() const { return dir_; }

@@ -73,6 +73,55 @@ void applySgr(const std::vector<int>& codes, ScreenCell& pen) {
   }
 }
 
+// What a letter of the line-drawing set (between SO and SI in tmux's
+// capture) looks like.
+std::string lineDrawing(char letter) {
+  switch (letter) {
+    case 'q':
+      return "─";
+    case 'x':
+      return "│";
+    case 'l':
+      return "┌";
+    case 'k':
+      return "┐";
+    case 'm':
+      return "└";
+    case 'j':
+      return "┘";
+    case 't':
+      return "├";
+    case 'u':
+      return "┤";
+    case 'w':
+      return "┬";
+    case 'v':
+      return "┴";
+    case 'n':
+      return "┼";
+    case 'a':
+      return "▒";
+    case '0':
+      return "█";
+    case '~':
+      return "·";
+    case 'f':
+      return "°";
+    case 'g':
+      return "±";
+    case '-':
+      return "↑";
+    case '.':
+      return "↓";
+    case '+':
+      return "→";
+    case ',':
+      return "←";
+    default:
+      return std::string(1, letter);
+  }
+}
+
 bool isBorder(const std::string& ch) { return ch == "│" || ch == "║" || ch == "┃"; }
 
 std::string trimRight(std::string s) {
@@ -87,11 +136,18 @@ Screen Screen::parse(const std::string& captured, int cols) {
   screen.cols_ = cols;
   std::istringstream in(captured);
   std::string line;
+  // After SO: the line-drawing set, until SI, across rows.
+  bool shifted = false;
   while (std::getline(in, line)) {
     std::vector<ScreenCell> row;
     ScreenCell pen;
     for (std::size_t i = 0; i < line.size();) {
       auto b = static_cast<unsigned char>(line[i]);
+      if (b == 0x0E || b == 0x0F) {
+        shifted = b == 0x0E;
+        ++i;
+        continue;
+      }
       if (b == 0x1B && i + 1 < line.size() && line[i + 1] == '[') {
         std::size_t end = line.find_first_of(
             "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", i + 2);
@@ -106,7 +162,8 @@ Screen Screen::parse(const std::string& captured, int cols) {
       }
       std::size_t n = utf8Length(b);
       ScreenCell cell = pen;
-      cell.ch = line.substr(i, n);
+      cell.ch = shifted && n == 1 ? lineDrawing(line[i]) : line.substr(i, n);
+      cell.lineDrawing = shifted && n == 1;
       row.push_back(cell);
       i += n;
     }

@@ -14,6 +14,8 @@ struct ScreenCell {
   bool reverse = false;
   bool underline = false;
   bool dim = false;
+  // Drawn from the terminal's line-drawing set; `ch` is what it looks like.
+  bool lineDrawing = false;
   int fg = -1;  // 0-255, -1 for the terminal's default
   int bg = -1;
 };

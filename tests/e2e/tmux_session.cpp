@@ -104,14 +104,16 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
 
   if (mkfifo(resumeFifo_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
 
-  // env execs the program in its turn, so the recorded pid stays its own.
-  std::string program = options.env.empty() ? "exec" : "exec env";
+  // env execs the program in its turn, so the recorded pid stays its own
+  // (unless a launcher stands between).
+  std::string program = "exec env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8";
   // Word by word, not `" " + word`, which GCC 12 warns of wrongly at -O3 (-Wrestrict).
   const auto addWord = [&program](const std::string& word) {
     program += ' ';
     program += shellQuote(word);
   };
   for (const auto& e : options.env) addWord(e);
+  for (const auto& l : options.launcher) addWord(l);
   addWord(VARNELLO_BINARY);
   for (const auto& a : args) addWord(a);
   // The inner shell records its pid and becomes the program; the outer one

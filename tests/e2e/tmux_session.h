@@ -33,8 +33,12 @@ class TempDir {
 class TmuxSession {
  public:
   struct Options {
-    // NAME=VALUE for the program's environment (TERM=vt100, LANG=C).
+    // NAME=VALUE for the program's environment (TERM=vt100, LANG=C). The
+    // program runs in LANG=C.UTF-8 unless told otherwise, with LC_ALL and
+    // LC_CTYPE unset.
     std::vector<std::string> env;
+    // A command the program is run through (luit and its options).
+    std::vector<std::string> launcher;
     // After the program ends, an interactive shell reads the terminal, as
     // the user's shell would.
     bool shellAfter = false;

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,13 +11,11 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "toolkit/core/cp850.h"
 #include "toolkit/forms/geometry.h"
 
 // Last: curses defines macros (scroll, move, clear) that clash with our names.
@@ -100,17 +97,17 @@ void makePipe() {
   }
 }
 
-// Box characters and accents need a UTF-8 locale; a terminal started from a
-// bare environment ("C") would show them as "?".
-void chooseLocale() {
+// The locale says what the terminal shows and sends: UTF-8 or not, the
+// program follows it (curses too, which converts characters by it).
+TerminalCharset chooseLocale() {
   std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  return TerminalCharset::fromLocale();
 }
 
 }  // namespace
 
-TerminalBackend::TerminalBackend() {
-  chooseLocale();
+TerminalBackend::TerminalBackend() : charset_(chooseLocale()) {
+  if (const auto& table = charset_.table()) decoder_ = InputDecoder(*table);
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     inputFd_ = STDIN_FILENO;
     output_ = stdout;
@@ -282,7 +279,15 @@ void TerminalBackend::drawCell(int row, int col, const Cell& cell) {
   if (style.underline) attrs |= A_UNDERLINE;
   if (style.dim) attrs |= A_DIM;
   short pair = style.fg >= 0 ? pairFor(style.fg, style.bg) : 0;
-  wchar_t text[2] = {static_cast<wchar_t>(cp850ToUnicode(cell.ch)), L'\0'};
+  Glyph glyph = charset_.glyphOf(cell.ch);
+  wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), L'\0'};
+  if (glyph.acs != 0) {
+    // The terminal's own line or block, or curses' plain stand-in (+ - |)
+    // where the terminal has none.
+    chtype line = NCURSES_ACS(glyph.acs);
+    text[0] = static_cast<wchar_t>(line & A_CHARTEXT);
+    attrs |= line & A_ALTCHARSET;
+  }
   cchar_t shown;
   setcchar(&shown, text, attrs, pair, nullptr);
   mvadd_wch(row, col, &shown);

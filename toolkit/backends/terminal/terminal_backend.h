@@ -8,6 +8,7 @@
 
 #include "toolkit/backends/backend.h"
 #include "toolkit/backends/terminal/input_decoder.h"
+#include "toolkit/backends/terminal/terminal_charset.h"
 #include "toolkit/backends/terminal/terminal_style.h"
 
 struct screen;  // curses' SCREEN; only the .cpp includes curses
@@ -49,6 +50,7 @@ class TerminalBackend : public Backend {
   short pairFor(int fg, int bg);
   bool acceptable(const InputEvent& event) const;
 
+  TerminalCharset charset_;
   bool active_ = false;
   int inputFd_ = 0;
   std::FILE* output_ = nullptr;

@@ -2,11 +2,14 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
+# locales: the end-to-end tests run the program in an ISO-8859-1 locale;
+# x11-utils: luit, which makes a UTF-8 terminal an ISO-8859-1 one for them.
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
   libbenchmark-dev tmux time
   groff man-db bash-completion dpkg-dev clang libclang-rt-dev
   libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev poppler-utils
-  fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-urw-base35 fonts-ocr-a fonts-ocr-b)
+  fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-urw-base35 fonts-ocr-a fonts-ocr-b
+  locales x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,149 @@
+#include "cli/merge_input.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli/command_failure.h"
+#include "cli/exit_status.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr std::size_t PieceSize = 128 * 1024;
+
+std::string spoolDirectory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+MergeInput::MergeInput(const std::string& name, std::function<void()> stopCheck)
+    : name_(name == "-" ? "standard input" : name), stopCheck_(std::move(stopCheck)) {
+  if (name == "-") {
+    fd_ = STDIN_FILENO;
+  } else {
+    // Non-blocking while it opens, so that a FIFO without a writer is no hang
+    // here; reading waits as usual.
+    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0)
+      throw CommandFailure(exitstatus::NoInput,
+                           "cannot open " + name + ": " + std::strerror(errno));
+    ownsFd_ = true;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  try {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) readFailed(errno);
+    if (S_ISDIR(info.st_mode))
+      throw CommandFailure(exitstatus::NoInput, "cannot read " + name_ + ": it is a directory");
+    const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    if (!S_ISREG(info.st_mode) || here < 0) {
+      openSpool();
+    } else {
+      start_ = here;
+    }
+  } catch (...) {
+    if (ownsFd_) ::close(fd_);
+    throw;
+  }
+  buffer_.resize(PieceSize);
+}
+
+MergeInput::~MergeInput() {
+  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+  if (spool_ >= 0) ::close(spool_);
+}
+
+void MergeInput::openSpool() {
+  const std::string dir = spoolDirectory();
+  spool_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (spool_ < 0) {
+    // File systems without unnamed files: a named one, unlinked at once.
+    std::string path = dir + "/varnello-merge-XXXXXX";
+    spool_ = ::mkostemp(path.data(), O_CLOEXEC);
+    if (spool_ >= 0) ::unlink(path.c_str());
+  }
+  if (spool_ < 0)
+    throw CommandFailure(exitstatus::PrinterFault, "cannot keep " + name_ + " in " + dir + ": " +
+                                                       std::strerror(errno));
+}
+
+void MergeInput::readFailed(int error) const {
+  throw CommandFailure(exitstatus::NoInput, "cannot read " + name_ + ": " + std::strerror(error));
+}
+
+void MergeInput::spool(std::string_view piece) {
+  while (!piece.empty()) {
+    const ssize_t n = ::write(spool_, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) {
+      if (stopCheck_) stopCheck_();
+      continue;
+    }
+    if (n <= 0)
+      throw CommandFailure(exitstatus::PrinterFault, "cannot keep " + name_ + " in " +
+                                                         spoolDirectory() + ": " +
+                                                         std::strerror(n < 0 ? errno : ENOSPC));
+    piece.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void MergeInput::read(const PieceHandler& onPiece) {
+  if (!readOnce_) {
+    readFirst(onPiece);
+    readOnce_ = true;
+  } else {
+    readAgain(onPiece);
+  }
+}
+
+void MergeInput::readFirst(const PieceHandler& onPiece) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) {
+      if (stopCheck_) stopCheck_();
+      continue;
+    }
+    if (n < 0) readFailed(errno);
+    if (n == 0) break;
+    const std::string_view piece(buffer_.data(), static_cast<std::size_t>(n));
+    if (spool_ >= 0) spool(piece);
+    onPiece(piece);
+  }
+  if (spool_ < 0 && ::fstat(fd_, &firstSeen_) != 0) readFailed(errno);
+}
+
+void MergeInput::readAgain(const PieceHandler& onPiece) {
+  const int fd = spool_ >= 0 ? spool_ : fd_;
+  if (spool_ < 0) {
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0) readFailed(errno);
+    if (!sameFile(now, firstSeen_))
+      throw CommandFailure(exitstatus::NoInput, name_ + " changed while it was being read");
+  }
+  off_t offset = spool_ >= 0 ? 0 : start_;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer_.data(), buffer_.size(), offset);
+    if (n < 0 && errno == EINTR) {
+      if (stopCheck_) stopCheck_();
+      continue;
+    }
+    if (n < 0) readFailed(errno);
+    if (n == 0) break;
+    offset += n;
+    onPiece(std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
+  }
+}
+
+}  // namespace varnello

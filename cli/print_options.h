@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace varnello {
+
+// What `varnello print` was asked.
+struct PrintOptions {
+  std::optional<std::string> label;  // LABEL.LBL
+  int copies = 1;
+  bool twoPart = false;
+  std::optional<std::int16_t> skipBefore;  // else VRNO.INI, else 3
+  std::optional<std::int16_t> skipAfter;
+  bool upperCase = false;
+  bool noPunctuation = false;
+  std::optional<std::string> printer;  // a valid target
+  std::optional<std::string> merge;    // a file, or "-"
+  bool tsv = false;                    // also for a merge file named *.tsv
+  bool header = false;
+  std::optional<std::string> fields;
+  bool truncate = false;
+  long startAt = 1;
+  bool quiet = false;
+};
+
+// Adds the `print` subcommand with its options, which fill `options`, to
+// `app` (the program's command line). Checks that need several options
+// together are printOptionsError's.
+CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options);
+
+// Why the options together make no print ("" when they do), for a usage error.
+std::string printOptionsError(const PrintOptions& options);
+
+// Whether the merge is read as tab-separated values.
+bool mergeIsTsv(const PrintOptions& options);
+
+}  // namespace varnello

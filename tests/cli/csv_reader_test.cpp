@@ -1,0 +1,113 @@
+#include "cli/csv_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnello {
+namespace {
+
+struct Read {
+  std::vector<std::vector<std::string>> records;
+  std::vector<long> lines;
+  std::string error;  // "LINE: text" of a CsvSyntaxError
+};
+
+// Feeds `bytes` in pieces of `piece` bytes (0: all at once).
+Read readAll(const std::string& bytes, CsvReader::Separator separator, std::size_t piece) {
+  Read out;
+  CsvReader reader(separator);
+  const auto take = [&out](const CsvRecord& r) {
+    out.records.emplace_back(r.fields.begin(), r.fields.end());
+    out.lines.push_back(r.line);
+  };
+  try {
+    if (piece == 0) {
+      reader.feed(bytes, take);
+    } else {
+      for (std::size_t i = 0; i < bytes.size(); i += piece)
+        reader.feed(std::string_view(bytes).substr(i, piece), take);
+    }
+    reader.finish(take);
+  } catch (const CsvSyntaxError& e) {
+    out.error = std::to_string(e.line()) + ": " + e.what();
+  }
+  return out;
+}
+
+struct CsvCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::vector<std::string>> records;
+  std::vector<long> lines;
+  std::string error = "";  // the start of the expected error
+  CsvReader::Separator separator = CsvReader::Separator::Comma;
+};
+
+const CsvCase csvCases[] = {
+    {"plain records with LF", "a,b,c\nd,e\n", {{"a", "b", "c"}, {"d", "e"}}, {1, 2}},
+    {"CR LF records and no line break at the end", "a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}, {1, 2}},
+    {"a quoted comma stays in its field", "\"Smith, Ann\",Hove\n", {{"Smith, Ann", "Hove"}}, {1}},
+    {"doubled quotes are one quote", "\"12 \"\"Rose\"\" Lane\"\n", {{"12 \"Rose\" Lane"}}, {1}},
+    {"a quoted LF is kept and the next record knows its line",
+     "\"Flat 4\nQuay Road\",x\ny\n", {{"Flat 4\nQuay Road", "x"}, {"y"}}, {1, 3}},
+    {"a quoted CR LF is kept", "\"a\r\nb\"\r\nc\r\n", {{"a\r\nb"}, {"c"}}, {1, 3}},
+    {"blanks belong to the field", " a , b \n", {{" a ", " b "}}, {1}},
+    {"empty fields count", ",,\n\"\",x\n", {{"", "", ""}, {"", "x"}}, {1, 2}},
+    {"empty lines are no records but count as lines", "a\n\n\r\nb\n", {{"a"}, {"b"}}, {1, 4}},
+    {"a byte-order mark is passed over", "\xEF\xBB\xBFname,city\n", {{"name", "city"}}, {1}},
+    {"a byte-order mark alone is an empty file", "\xEF\xBB\xBF", {}, {}},
+    {"the mark's bytes elsewhere are text", "x\xEF\xBB\xBF\n", {{"x\xEF\xBB\xBF"}}, {1}},
+    {"a lone first byte of the mark is text", "\xEF", {{"\xEF"}}, {1}},
+    {"empty input has no record", "", {}, {}},
+    {"tabs separate TSV, commas do not", "a,b\tc\n", {{"a,b", "c"}}, {1}, "",
+     CsvReader::Separator::Tab},
+    {"TSV quotes like CSV", "\"a\tb\"\tc\n", {{"a\tb", "c"}}, {1}, "", CsvReader::Separator::Tab},
+    {"a quote inside an unquoted field is refused with its line", "ok\nab\"c\n", {{"ok"}}, {1},
+     "2: a quote out of place"},
+    {"text after a closing quote is refused", "\"ab\"c\n", {}, {}, "1: a quote out of place"},
+    {"a quote never closed is refused at the line its record starts", "a\n\"b\nc\nd", {{"a"}}, {1},
+     "2: a quoted field that is never closed"},
+};
+
+void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.name; }
+
+class CsvReaderCases : public testing::TestWithParam<CsvCase> {};
+
+TEST_P(CsvReaderCases, ReadsTheSameRecordsInAnyPieces) {
+  const CsvCase& c = GetParam();
+  for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+    const Read got = readAll(c.bytes, c.separator, piece);
+    EXPECT_EQ(got.records, c.records) << c.name << ", pieces of " << piece;
+    EXPECT_EQ(got.lines, c.lines) << c.name << ", pieces of " << piece;
+    if (c.error.empty()) {
+      EXPECT_EQ(got.error, "") << c.name << ", pieces of " << piece;
+    } else {
+      EXPECT_EQ(got.error.substr(0, c.error.size()), c.error)
+          << c.name << ", pieces of " << piece << ": " << got.error;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CsvReaderCases, testing::ValuesIn(csvCases));
+
+TEST(CsvReader, ALineLongerThanOnePieceOfTheParserIsOneRecord) {
+  const std::string longField(200 * 1024, 'x');
+  const Read got = readAll(longField + ",y\nz\n", CsvReader::Separator::Comma, 0);
+  ASSERT_EQ(got.records.size(), 2u);
+  EXPECT_EQ(got.records[0], (std::vector<std::string>{longField, "y"}));
+  EXPECT_EQ(got.lines, (std::vector<long>{1, 2}));
+}
+
+TEST(CsvReader, ManyRecordsKeepTheirLineNumbers) {
+  std::string bytes;
+  for (int i = 1; i <= 5000; ++i) bytes += "r" + std::to_string(i) + ",\"q\nq\"\n";
+  const Read got = readAll(bytes, CsvReader::Separator::Comma, 4096);
+  ASSERT_EQ(got.records.size(), 5000u);
+  EXPECT_EQ(got.records[4999], (std::vector<std::string>{"r5000", "q\nq"}));
+  EXPECT_EQ(got.lines[4999], 9999);
+}
+
+}  // namespace
+}  // namespace varnello

@@ -1,0 +1,132 @@
+#include "cli/print_options.h"
+
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+namespace varnello {
+namespace {
+
+struct Parsed {
+  PrintOptions options;
+  std::string error;  // CLI11's, or printOptionsError's
+};
+
+Parsed parse(std::vector<const char*> args) {
+  Parsed out;
+  CLI::App app("test", "varnello");
+  addPrintCommand(app, out.options);
+  args.insert(args.begin(), {"varnello", "print"});
+  try {
+    app.parse(static_cast<int>(args.size()), args.data());
+    out.error = printOptionsError(out.options);
+  } catch (const CLI::ParseError& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
+TEST(PrintOptions, ASingleLabelWithEveryPrintOption) {
+  const Parsed p = parse({"HOME.LBL", "--copies", "250", "--two-part", "--skip-before", "0",
+                          "--skip-after=-2", "--upper-case", "--no-punctuation", "--printer",
+                          "socket://host:9101", "--start-at", "40", "--quiet"});
+  ASSERT_EQ(p.error, "");
+  const PrintOptions& o = p.options;
+  EXPECT_EQ(o.label, "HOME.LBL");
+  EXPECT_EQ(o.copies, 250);
+  EXPECT_TRUE(o.twoPart);
+  EXPECT_EQ(o.skipBefore, std::int16_t{0});
+  EXPECT_EQ(o.skipAfter, std::int16_t{-2});
+  EXPECT_TRUE(o.upperCase);
+  EXPECT_TRUE(o.noPunctuation);
+  EXPECT_EQ(o.printer, "socket://host:9101");
+  EXPECT_EQ(o.startAt, 40);
+  EXPECT_TRUE(o.quiet);
+  EXPECT_FALSE(o.merge);
+}
+
+TEST(PrintOptions, DefaultsAreOneCopyAndTheSkipsOfTheSettings) {
+  const Parsed p = parse({"HOME.LBL"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.copies, 1);
+  EXPECT_EQ(p.options.startAt, 1);
+  EXPECT_FALSE(p.options.skipBefore);
+  EXPECT_FALSE(p.options.skipAfter);
+  EXPECT_FALSE(p.options.printer);
+}
+
+TEST(PrintOptions, AMergeWithItsFormat) {
+  const Parsed p = parse({"--merge", "list.txt", "--tsv", "--header", "--fields", "name,city",
+                          "--truncate"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.merge, "list.txt");
+  EXPECT_TRUE(mergeIsTsv(p.options));
+  EXPECT_TRUE(p.options.header);
+  EXPECT_EQ(p.options.fields, "name,city");
+  EXPECT_TRUE(p.options.truncate);
+}
+
+TEST(PrintOptions, AFileNamedTsvIsReadAsTabSeparated) {
+  EXPECT_TRUE(mergeIsTsv(parse({"--merge", "customers.TSV"}).options));
+  EXPECT_FALSE(mergeIsTsv(parse({"--merge", "customers.csv"}).options));
+  EXPECT_FALSE(mergeIsTsv(parse({"--merge", "-"}).options));
+}
+
+struct UsageCase {
+  std::vector<const char*> args;
+  const char* error;  // a part of the message
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  for (const char* a : c.args) *os << "[" << a << "] ";
+}
+
+const UsageCase usageCases[] = {
+    {{}, "a label file or --merge FILE is needed"},
+    {{"HOME.LBL", "--copies", "0"}, "--copies"},
+    {{"HOME.LBL", "--copies", "10000"}, "--copies"},
+    {{"HOME.LBL", "--copies", "many"}, "--copies"},
+    {{"HOME.LBL", "--skip-before", "32768"}, "--skip-before"},
+    {{"HOME.LBL", "--start-at", "0"}, "--start-at"},
+    {{"HOME.LBL", "--copies", "3", "--start-at", "4"}, "--start-at 4 is past the last of 3 copies"},
+    {{"HOME.LBL", "--printer", "socket://"}, "no host"},
+    {{"HOME.LBL", "--tsv"}, "--merge"},
+    {{"HOME.LBL", "--header"}, "--merge"},
+    {{"HOME.LBL", "--fields", "1"}, "--merge"},
+    {{"HOME.LBL", "--truncate"}, "--merge"},
+    {{"--merge", "a.csv", "--two-part"}, "--two-part --merge needs LABEL.LBL"},
+    {{"HOME.LBL", "--merge", "a.csv"}, "LABEL.LBL is only for the From part"},
+    {{"--merge", "a.csv", "--fields", "name"}, "--fields by name needs --header"},
+    {{"--merge", "a.csv", "--fields", "1,2,3,4,5,6"}, "at most 5"},
+    {{"--merge", "a.csv", "--fields", "0"}, "count from 1"},
+    {{"HOME.LBL", "--colour"}, "--colour"},
+    {{"A.LBL", "B.LBL"}, "B.LBL"},
+};
+
+class PrintUsageCases : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(PrintUsageCases, IsAUsageError) {
+  const UsageCase& c = GetParam();
+  const Parsed p = parse(c.args);
+  EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintUsageCases, testing::ValuesIn(usageCases));
+
+TEST(PrintOptions, HelpNamesEveryOptionTheExitStatusesAndAnExample) {
+  PrintOptions options;
+  CLI::App app("test", "varnello");
+  CLI::App& print = addPrintCommand(app, options);
+  const std::string help = print.help();
+  for (const char* part :
+       {"--copies", "--two-part", "--skip-before", "--skip-after", "--upper-case",
+        "--no-punctuation", "--printer", "--merge", "--tsv", "--header", "--fields", "--truncate",
+        "--start-at", "--quiet", "Exit status", "65 bad data", "74 printer fault",
+        "varnello print --merge addresses.csv"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+}  // namespace
+}  // namespace varnello

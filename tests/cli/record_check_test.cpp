@@ -1,0 +1,113 @@
+#include "cli/record_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnello {
+namespace {
+
+struct CheckCase {
+  const char* name;
+  std::vector<std::string> fields;  // UTF-8, as read
+  const char* selection;            // --fields, or "" for every column
+  bool truncate;
+  std::vector<std::string> lines;  // code page 850 bytes
+  std::vector<std::string> problems;  // "warning: " before a warning's text
+};
+
+const std::string Forty(40, 'x');
+const std::string FortyOne(41, 'x');
+
+const CheckCase checkCases[] = {
+    {"five plain fields are five lines", {"Ann", "12 Mill Lane", "Hove", "East Sussex", "BN3 1AA"},
+     "", false, {"Ann", "12 Mill Lane", "Hove", "East Sussex", "BN3 1AA"}, {}},
+    {"fewer fields are fewer lines", {"Ann"}, "", false, {"Ann"}, {}},
+    {"forty characters fit", {Forty}, "", false, {Forty}, {}},
+    {"forty-one characters are refused", {"a", FortyOne}, "", false, {"a", Forty},
+     {"field 2 is 41 characters (at most 40)"}},
+    {"characters are counted, not bytes", {std::string(20, 'a') + "\xC3\xA9" + std::string(19, 'b')},
+     "", false, {std::string(20, 'a') + "\x82" + std::string(19, 'b')}, {}},
+    {"a sixth field is refused", {"1", "2", "3", "4", "5", "6"}, "", false, {},
+     {"6 fields (at most 5; --fields picks the ones to print)"}},
+    {"latin letters become their code page 850 bytes", {"M\xC3\xBCller", "\xC3\x85rhus \xC2\xA3"},
+     "", false, {"M\x81ller", "\x8Frhus \x9C"}, {}},
+    {"the euro sign has no byte", {"Price", "5 \xE2\x82\xAC"}, "", false, {"Price", "5 "},
+     {"field 2 holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have"}},
+    {"a line break from a quoted field is refused", {"Flat 4\nQuay Road"}, "", false, {"Flat 4"},
+     {"field 1 holds a line break"}},
+    {"a tab is a control character", {"a\tb"}, "", false, {"a"},
+     {"field 1 holds the control character U+0009"}},
+    {"escape would be a printer command", {"\x1b" "E"}, "", false, {""},
+     {"field 1 holds the control character U+001B"}},
+    {"a PC glyph of a control byte is refused", {"\xE2\x98\xBA"}, "", false, {""},
+     {"field 1 holds '\xE2\x98\xBA' (U+263A), which the printer takes as a control code"}},
+    {"bytes that are not UTF-8 are refused", {"caf\xE9"}, "", false, {"caf"},
+     {"field 1 is not valid UTF-8"}},
+    {"an overlong form is not UTF-8", {"\xC0\xAF"}, "", false, {""}, {"field 1 is not valid UTF-8"}},
+    {"every problem of a record is listed", {FortyOne + "\xE2\x82\xAC", "ok", "a\nb"}, "", false,
+     {Forty, "ok", "a"},
+     {"field 1 holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have",
+      "field 1 is 42 characters (at most 40)", "field 3 holds a line break"}},
+    {"truncate cuts a long field with a warning", {FortyOne}, "", true, {Forty},
+     {"warning: field 1 is 41 characters, cut to 40"}},
+    {"truncate does not check what it cuts off", {Forty + "\xE2\x82\xAC"}, "", true, {Forty},
+     {"warning: field 1 is 41 characters, cut to 40"}},
+    {"truncate still refuses what it keeps", {"\xE2\x82\xAC" + Forty}, "", true, {""},
+     {"field 1 holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have",
+      "warning: field 1 is 41 characters, cut to 40"}},
+    {"fields picks and orders columns", {"id", "Ann", "x", "Hove", "BN3"}, "2,4,5", false,
+     {"Ann", "Hove", "BN3"}, {}},
+    {"picked columns may leave out a sixth", {"1", "2", "3", "4", "5", "6", "7"}, "7,1", false,
+     {"7", "1"}, {}},
+    {"a picked column the record lacks is refused", {"a", "b"}, "1,3", false, {"a", ""},
+     {"no field 3 (the record has 2)"}},
+    {"only picked columns are checked", {"\xE2\x82\xAC", "ok"}, "2", false, {"ok"}, {}},
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordCheckCases : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(RecordCheckCases, GivesTheLinesAndEveryProblem) {
+  const CheckCase& c = GetParam();
+  const FieldSelection selection =
+      *c.selection == '\0' ? FieldSelection() : FieldSelection::parse(c.selection);
+  RecordLabel label;
+  std::vector<RecordProblem> problems;
+  checkRecord(c.fields, selection, {c.truncate, {}}, label, problems);
+  std::vector<std::string> said;
+  for (const RecordProblem& p : problems) said.push_back((p.warning ? "warning: " : "") + p.text);
+  EXPECT_EQ(said, c.problems) << c.name;
+  if (c.lines.empty()) return;  // a record refused as a whole
+  ASSERT_EQ(label.lineCount, c.lines.size()) << c.name;
+  for (std::size_t i = 0; i < c.lines.size(); ++i)
+    EXPECT_EQ(label.lines[i], c.lines[i]) << c.name << ", line " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordCheckCases, testing::ValuesIn(checkCases));
+
+TEST(RecordCheck, ReportsNameTheColumnByTheHeader) {
+  const std::vector<std::string> header = {"name", "street", "city"};
+  RecordLabel label;
+  std::vector<RecordProblem> problems;
+  checkRecord(std::vector<std::string>{"Ann", "x", std::string(46, 'c')}, FieldSelection(),
+              {false, header}, label, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].text, "field 3 (city) is 46 characters (at most 40)");
+}
+
+TEST(RecordCheck, ALabelIsRefilledForTheNextRecord) {
+  RecordLabel label;
+  std::vector<RecordProblem> problems;
+  checkRecord(std::vector<std::string>{"long first line", "b", "c"}, FieldSelection(), {}, label,
+              problems);
+  checkRecord(std::vector<std::string>{"x"}, FieldSelection(), {}, label, problems);
+  EXPECT_EQ(label.lineCount, 1u);
+  EXPECT_EQ(label.lines[0], "x");
+  EXPECT_TRUE(problems.empty());
+}
+
+}  // namespace
+}  // namespace varnello

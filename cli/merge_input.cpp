@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "cli/command_failure.h"
 #include "cli/exit_status.h"
@@ -100,49 +101,53 @@ void MergeInput::spool(std::string_view piece) {
 }
 
 void MergeInput::read(const PieceHandler& onPiece) {
+  rewind();
+  for (std::string_view piece = next(); !piece.empty(); piece = next()) onPiece(piece);
+}
+
+void MergeInput::rewind() {
   if (!readOnce_) {
-    readFirst(onPiece);
-    readOnce_ = true;
-  } else {
-    readAgain(onPiece);
+    // The first reading has not started, or it must go on where it is: an
+    // input read once cannot begin again before it is spooled whole.
+    if (firstBegun_) throw std::logic_error("a first reading cannot be begun again");
+    return;
   }
-}
-
-void MergeInput::readFirst(const PieceHandler& onPiece) {
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-    if (n < 0 && errno == EINTR) {
-      if (stopCheck_) stopCheck_();
-      continue;
-    }
-    if (n < 0) readFailed(errno);
-    if (n == 0) break;
-    const std::string_view piece(buffer_.data(), static_cast<std::size_t>(n));
-    if (spool_ >= 0) spool(piece);
-    onPiece(piece);
-  }
-  if (spool_ < 0 && ::fstat(fd_, &firstSeen_) != 0) readFailed(errno);
-}
-
-void MergeInput::readAgain(const PieceHandler& onPiece) {
-  const int fd = spool_ >= 0 ? spool_ : fd_;
+  again_ = true;
+  offset_ = spool_ >= 0 ? 0 : start_;
   if (spool_ < 0) {
     struct stat now {};
     if (::fstat(fd_, &now) != 0) readFailed(errno);
     if (!sameFile(now, firstSeen_))
       throw CommandFailure(exitstatus::NoInput, name_ + " changed while it was being read");
   }
-  off_t offset = spool_ >= 0 ? 0 : start_;
+}
+
+std::string_view MergeInput::next() {
+  if (stopCheck_) stopCheck_();
   for (;;) {
-    const ssize_t n = ::pread(fd, buffer_.data(), buffer_.size(), offset);
+    const ssize_t n =
+        again_ ? ::pread(spool_ >= 0 ? spool_ : fd_, buffer_.data(), buffer_.size(), offset_)
+               : ::read(fd_, buffer_.data(), buffer_.size());
     if (n < 0 && errno == EINTR) {
       if (stopCheck_) stopCheck_();
       continue;
     }
     if (n < 0) readFailed(errno);
-    if (n == 0) break;
-    offset += n;
-    onPiece(std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
+    const std::string_view piece(buffer_.data(), static_cast<std::size_t>(n));
+    if (n == 0) {
+      if (!again_ && !readOnce_) {
+        if (spool_ < 0 && ::fstat(fd_, &firstSeen_) != 0) readFailed(errno);
+        readOnce_ = true;
+      }
+      return piece;
+    }
+    if (again_) {
+      offset_ += n;
+    } else {
+      firstBegun_ = true;
+      if (spool_ >= 0) spool(piece);
+    }
+    return piece;
   }
 }
 

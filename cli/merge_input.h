@@ -30,15 +30,18 @@ class MergeInput {
   const std::string& name() const { return name_; }
   bool spooled() const { return spool_ >= 0; }
 
-  // Every byte of the input in order, in pieces. The first reading reads the
-  // input; every later one the same bytes again. Throws CommandFailure: 66
-  // for a failed read, or a file that changed since the first reading; 74
-  // when the spool cannot be written.
+  // Every byte of the input in order, in pieces, for one reading: the first
+  // reads the input, every later one the same bytes again. Throws
+  // CommandFailure: 66 for a failed read, or a file that changed since the
+  // first reading; 74 when the spool cannot be written.
   void read(const PieceHandler& onPiece);
 
+  // The same one piece at a time: rewind() begins a reading, next() gives
+  // the next piece of it, empty at its end.
+  void rewind();
+  std::string_view next();
+
  private:
-  void readFirst(const PieceHandler& onPiece);
-  void readAgain(const PieceHandler& onPiece);
   void openSpool();
   void spool(std::string_view piece);
   [[noreturn]] void readFailed(int error) const;
@@ -48,7 +51,10 @@ class MergeInput {
   bool ownsFd_ = false;
   int spool_ = -1;
   off_t start_ = 0;  // where the input began (standard input may be past its start)
-  bool readOnce_ = false;
+  bool firstBegun_ = false;
+  bool readOnce_ = false;  // a whole first reading is done
+  bool again_ = false;     // this reading reads the bytes of the first one again
+  off_t offset_ = 0;       // where the next piece of a reading again starts
   struct stat firstSeen_ {};
   std::vector<char> buffer_;
   std::function<void()> stopCheck_;

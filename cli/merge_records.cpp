@@ -14,6 +14,15 @@ std::string MergeRecords::where(long line) const {
   return input_.name() + ":" + std::to_string(line) + ": ";
 }
 
+bool MergeRecords::takeHeader(const CsvRecord& record, const Reporter* report) {
+  header_.assign(record.fields.begin(), record.fields.end());
+  if (!format_.fields.usesNames()) return true;
+  const std::vector<std::string> unknown = format_.fields.resolve(header_);
+  if (report != nullptr)
+    for (const std::string& text : unknown) (*report)(where(record.line) + text);
+  return unknown.empty();
+}
+
 void MergeRecords::readRecords(const std::function<void(const CsvRecord&, long)>& onRecord,
                                const Reporter* report) {
   CsvReader reader(format_.separator);
@@ -23,15 +32,7 @@ void MergeRecords::readRecords(const std::function<void(const CsvRecord&, long)>
     if (headerFailed_) return;
     if (!headerSeen) {
       headerSeen = true;
-      header_.assign(record.fields.begin(), record.fields.end());
-      if (format_.fields.usesNames()) {
-        const std::vector<std::string> unknown = format_.fields.resolve(header_);
-        if (!unknown.empty()) {
-          headerFailed_ = true;
-          if (report != nullptr)
-            for (const std::string& text : unknown) (*report)(where(record.line) + text);
-        }
-      }
+      headerFailed_ = !takeHeader(record, report);
       return;
     }
     onRecord(record, ++number);
@@ -71,27 +72,55 @@ MergeRecords::Checked MergeRecords::check(const Reporter& report) {
   return checked;
 }
 
-void MergeRecords::labels(long first, const LabelHandler& onLabel) {
-  try {
-    readRecords(
-        [&](const CsvRecord& record, long number) {
-          if (number < first) return;
-          RecordCheckOptions options{format_.truncate, header_};
-          checkRecord(record.fields, format_.fields, options, label_, problems_);
-          for (const RecordProblem& problem : problems_)
-            if (!problem.warning)
-              throw CommandFailure(exitstatus::BadData, where(record.line) + problem.text +
-                                                            " (" + input_.name() +
-                                                            " changed while it was printed)");
-          onLabel(label_, number);
-        },
-        nullptr);
-  } catch (const CsvSyntaxError& fault) {
-    throw CommandFailure(exitstatus::BadData, where(fault.line()) + fault.what() + " (" +
-                                                  input_.name() + " changed while it was printed)");
+void MergeRecords::changed(const std::string& what) const {
+  throw CommandFailure(exitstatus::BadData,
+                       what + " (" + input_.name() + " changed while it was printed)");
+}
+
+void MergeRecords::startLabels(long first) {
+  input_.rewind();
+  reader_ = std::make_unique<CsvReader>(format_.separator);
+  pending_.clear();
+  headerSeen_ = !format_.header;
+  ended_ = false;
+  first_ = first;
+  number_ = 0;
+}
+
+void MergeRecords::queue(const CsvRecord& record) {
+  if (!headerSeen_) {
+    headerSeen_ = true;
+    if (!takeHeader(record, nullptr)) changed(where(record.line) + "the header lacks a column");
+    return;
   }
-  if (headerFailed_)
-    throw CommandFailure(exitstatus::BadData, input_.name() + " changed while it was printed");
+  if (++number_ < first_) return;
+  pending_.push_back({{record.fields.begin(), record.fields.end()}, record.line, number_});
+}
+
+bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
+  const CsvReader::RecordHandler take = [this](const CsvRecord& record) { queue(record); };
+  try {
+    while (pending_.empty() && !ended_) {
+      const std::string_view piece = input_.next();
+      if (piece.empty()) {
+        reader_->finish(take);
+        ended_ = true;
+      } else {
+        reader_->feed(piece, take);
+      }
+    }
+  } catch (const CsvSyntaxError& fault) {
+    changed(where(fault.line()) + fault.what());
+  }
+  if (pending_.empty()) return false;
+  const Pending record = std::move(pending_.front());
+  pending_.pop_front();
+  const RecordCheckOptions options{format_.truncate, header_};
+  checkRecord(record.fields, format_.fields, options, label, problems_);
+  for (const RecordProblem& problem : problems_)
+    if (!problem.warning) changed(where(record.line) + problem.text);
+  number = record.number;
+  return true;
 }
 
 }  // namespace varnello

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +22,12 @@ struct MergeFormat {
 };
 
 // The records of a merge as labels, in two passes over the input: check()
-// reads them all and reports every problem; labels() then hands out the
-// label of each, numbered from 1 (a header is no record).
+// reads them all and reports every problem; startLabels() and nextLabel()
+// then hand out the label of each, numbered from 1 (a header is no record).
 class MergeRecords {
  public:
   // A report line: "FILE:LINE: text", or "FILE:LINE: warning: text".
   using Reporter = std::function<void(const std::string&)>;
-  using LabelHandler = std::function<void(const RecordLabel&, long record)>;
 
   struct Checked {
     long records = 0;
@@ -40,11 +41,23 @@ class MergeRecords {
   // header that lacks a chosen name the rest cannot be read: that is one
   // error and the end of the check.
   Checked check(const Reporter& report);
-  // Records `first` onwards, once check() found no error. Throws
+  // Begins the labels of records `first` onwards, once check() found no error.
+  void startLabels(long first);
+  // The next record's label and number; false after the last. Throws
   // CommandFailure (bad data) if a record fails now that passed before.
-  void labels(long first, const LabelHandler& onLabel);
+  bool nextLabel(RecordLabel& label, long& number);
 
  private:
+  struct Pending {
+    std::vector<std::string> fields;
+    long line = 0;
+    long number = 0;
+  };
+  // Takes a record of the second reading into `pending_`.
+  void queue(const CsvRecord& record);
+  bool takeHeader(const CsvRecord& record, const Reporter* report);
+  [[noreturn]] void changed(const std::string& what) const;
+
   // Calls `onRecord` for each record after the header, numbered from 1.
   void readRecords(const std::function<void(const CsvRecord&, long record)>& onRecord,
                    const Reporter* report);
@@ -55,6 +68,13 @@ class MergeRecords {
   std::vector<std::string> header_;
   bool headerFailed_ = false;
   RecordLabel label_;
+  // The second reading.
+  std::unique_ptr<CsvReader> reader_;
+  std::deque<Pending> pending_;
+  bool headerSeen_ = false;
+  bool ended_ = false;
+  long first_ = 1;
+  long number_ = 0;
   std::vector<RecordProblem> problems_;
 };
 

@@ -95,6 +95,9 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
       ->type_name("N")
       ->check(CLI::PositiveNumber);
   print.add_flag("-q,--quiet", options.quiet, "no progress line on a terminal");
+  // An option given twice counts as given last, as most commands take it.
+  for (CLI::Option* option : print.get_options())
+    if (option->get_type_size() != 0) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   return print;
 }
 

@@ -52,20 +52,46 @@ LabelPrinter::LabelPrinter(PrinterStream& printer, ProgressLine progressLine, Pr
       blankLines_(repeated(BlankLine, BlankBlockLines)) {}
 
 void LabelPrinter::print(const PrintJob& job) {
+  bool given = false;
+  print(job, [&given](LabelBuffer&) { return !std::exchange(given, true); });
+}
+
+void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
   const int last = job.type == LabelType::TwoPart ? 10 : 5;
-  LabelBuffer label = job.label;
-  if (job.noPunctuation) BlankPunctuation(label, 1, last);
   try {
-    if (job.type == LabelType::TwoPart) {
-      sendTwoPart(printedLines(label, job.upperCase, 1, 5),
-                  printedLines(label, job.upperCase, 6, 10), job);
-    } else {
-      sendStandard(printedLines(label, job.upperCase, 1, 5) + std::string(LineEnd), job.copies);
+    PrintProgress progress(progressLine_, clock_, job.copies);
+    const ProgressWhileWaiting watch(printer_, progress);
+    printer_.print(SetUpSequence);
+    bool first = true;
+    LabelBuffer label = job.label;
+    while (next(label)) {
+      if (job.noPunctuation) BlankPunctuation(label, 1, last);
+      if (job.type == LabelType::TwoPart) {
+        sendTwoPart(printedLines(label, job.upperCase, 1, 5),
+                    printedLines(label, job.upperCase, 6, 10), job, first, progress);
+      } else {
+        sendStandard(printedLines(label, job.upperCase, 1, 5) + std::string(LineEnd), job.copies,
+                     first, progress);
+      }
+      if (job.copies >= 1) first = false;
+      label = job.label;
     }
-  } catch (const Error&) {
+    // The end of the job can wait too (a command still printing, a printer
+    // taking the last bytes): the line stays until it has ended.
+    printer_.endJob();
+    progress.finish();
+  } catch (...) {
     printer_.abortJob();
     throw;
   }
+}
+
+std::uint64_t LabelPrinter::labelBytes(const PrintJob& job) {
+  if (job.type == LabelType::Standard) return 5 * LineBytes + LineEnd.size();
+  const auto run = [](std::int16_t skip) {
+    return static_cast<std::uint64_t>(std::max(0, skip + 1)) * BlankLine.size();
+  };
+  return 10 * LineBytes + run(job.SkipBefore) + run(job.SkipAfter);
 }
 
 std::string LabelPrinter::printedLines(const LabelBuffer& label, bool upper, int first, int last) {
@@ -83,35 +109,27 @@ void LabelPrinter::sendFirstCopyPart(std::string_view part) {
   printer_.printRepeated(part.substr(LineBytes), 1);
 }
 
-void LabelPrinter::sendStandard(const std::string& copy, int copies) {
-  PrintProgress progress(progressLine_, clock_, copies);
-  const ProgressWhileWaiting watch(printer_, progress);
-  printer_.print(SetUpSequence);
-  if (copies >= 1) {
+void LabelPrinter::sendStandard(const std::string& copy, int copies, bool first,
+                                PrintProgress& progress) {
+  int next = 1;
+  if (first && copies >= 1) {
     progress.at(1);
     sendFirstCopyPart(copy);
+    next = 2;
   }
-  for (int next = 2; next <= copies;) {
+  while (next <= copies) {
     const auto count = std::min(CopiesPerHandOver, static_cast<std::size_t>(copies - next + 1));
     progress.at(next);
     printer_.printRepeated(copy, count);
     next += static_cast<int>(count);
   }
-  // The end of the job can wait too (a command still printing, a printer
-  // taking the last bytes): the line stays until it has ended.
-  printer_.endJob();
-  progress.finish();
 }
 
 void LabelPrinter::sendTwoPart(const std::string& fromPart, const std::string& toPart,
-                               const PrintJob& job) {
-  const int copies = job.copies;
-  PrintProgress progress(progressLine_, clock_, copies);
-  const ProgressWhileWaiting watch(printer_, progress);
-  printer_.print(SetUpSequence);
-  for (int copy = 1; copy <= copies; ++copy) {
+                               const PrintJob& job, bool first, PrintProgress& progress) {
+  for (int copy = 1; copy <= job.copies; ++copy) {
     progress.at(copy);
-    if (copy == 1) {
+    if (first && copy == 1) {
       sendFirstCopyPart(fromPart);
     } else {
       printer_.printRepeated(fromPart, 1);
@@ -120,8 +138,6 @@ void LabelPrinter::sendTwoPart(const std::string& fromPart, const std::string& t
     printer_.printRepeated(toPart, 1);
     sendBlankRun(job.SkipAfter, copy, progress);
   }
-  printer_.endJob();
-  progress.finish();
 }
 
 // skip + 1 lines of one space; none for a negative value. The count is wider

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,21 @@ class LabelPrinter {
   // as it comes.
   void print(const PrintJob& job);
 
+  // Fills in the next label of a print and says whether there is one.
+  using NextLabel = std::function<bool(LabelBuffer& label)>;
+  // One print of many labels, a merge: the set-up sequence once, then for
+  // each label that `next` gives, job.copies copies of it by the job's type,
+  // options and skips, then the end of the job. `next` is handed the job's
+  // label afresh each time, so that a two-part merge keeps its From part. A
+  // failure of `next` ends the job as a fault does. print(job) is the print
+  // of the job's label alone.
+  void print(const PrintJob& job, const NextLabel& next);
+
+  // The bytes one copy of a label of `job` takes on the wire, after the
+  // set-up sequence, when the print starts at column 0: the same for every
+  // label of a print.
+  static std::uint64_t labelBytes(const PrintJob& job);
+
   // ESC "l" 10: left margin at column 10. The 10 is the parameter, not a line feed.
   static constexpr std::string_view SetUpSequence{
       "\x1b"
@@ -36,8 +53,9 @@ class LabelPrinter {
   // Lines first..last of `label` as they go out, each followed by CR LF,
   // upper-cased when that option is on.
   static std::string printedLines(const LabelBuffer& label, bool upper, int first, int last);
-  void sendStandard(const std::string& copy, int copies);
-  void sendTwoPart(const std::string& fromPart, const std::string& toPart, const PrintJob& job);
+  void sendStandard(const std::string& copy, int copies, bool first, PrintProgress& progress);
+  void sendTwoPart(const std::string& fromPart, const std::string& toPart, const PrintJob& job,
+                   bool first, PrintProgress& progress);
   // The first label line of a print is an item of its own: whether it fits
   // depends on the column the set-up sequence (and the font menu before it)
   // left. Every later line starts at column 0, where an item of many lines

@@ -1,7 +1,10 @@
 #include "shell/command_line.h"
 
+#include <CLI/CLI.hpp>
 #include <string_view>
+#include <vector>
 
+#include "cli/help_format.h"
 #include "shell/preview_target.h"
 #include "toolkit/devices/printer_address.h"
 
@@ -9,46 +12,108 @@ namespace varnello {
 
 namespace {
 
-constexpr std::string_view PrinterOption = "--printer";
+constexpr const char* Description = "Prints mailing labels on a dot-matrix printer.";
+
+constexpr const char* Footer = R"(Printer targets (--printer TARGET):
+  PATH                  a printer device (/dev/usb/lp0) or a file, appended to
+  socket://HOST[:PORT]  a raw network printer (port 9100 when none is given)
+  '|COMMAND'            each print piped into COMMAND, e.g. '|lp -d dotmatrix -o raw'
+  preview:PICTURE       no printer: each print redraws PICTURE (.pdf or .png)
+                        with all printed since the start
+Without it: /dev/usb/lp0, else /dev/lp0, else no printer.
+
+Without a command the screen starts. 'varnello print --help' tells the rest
+of printing from the command line, 'varnello preview --help' of drawing a
+printer stream.
+)";
+
+std::string printerError(const std::string& text) {
+  const ParsedPrinterTarget parsed = parsePrinterTarget(text);
+  return parsed.address ? previewTargetProblem(text) : parsed.error;
+}
+
+// The program's command line: the screen's options and the subcommands.
+struct Parser {
+  explicit Parser(CommandLine& line) : app(Description, "varnello") {
+    app.formatter(makeHelpFormat());
+    app.footer(Footer);
+    app.set_help_flag("--help", "show this text and exit");
+    app.set_version_flag("--version", std::string("varnello ") + VARNELLO_VERSION,
+                         "show the version and exit");
+    app.add_option_function<std::string>(
+           "--printer", [&line](const std::string& target) { line.printer = target; },
+           "where the printer bytes go (below)")
+        ->type_name("TARGET")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(CLI::Validator(printerError, "TARGET", "printer target"));
+    print = &addPrintCommand(app, line.printOptions);
+    // Words that are no option are said in our own words, below.
+    app.allow_extras();
+    print->allow_extras();
+  }
+
+  CLI::App app;
+  CLI::App* print = nullptr;
+};
+
+// Why `words` (what the parser left over) are wrong.
+std::string leftOver(const std::vector<std::string>& words) {
+  const std::string& word = words.front();
+  if (word.starts_with("-")) return "unknown option '" + word + "'";
+  return "unexpected argument '" + word + "'";
+}
+
+// CLI11's message of a missing value is "--printer: 1 required TARGET missing";
+// "--printer=" comes the same way.
+std::string missingValue(const CLI::App& app, const std::string& message,
+                         std::span<const char* const> args) {
+  const std::string name = message.substr(0, message.find(':'));
+  for (const char* arg : args)
+    if (arg == name + "=") return "option '" + name + "' is given an empty value";
+  const CLI::Option* option = app.get_option_no_throw(name);
+  if (option == nullptr) return message;
+  const std::string type = option->get_type_name().substr(0, option->get_type_name().find(':'));
+  return "option '" + name + "' needs " +
+         (type.empty() ? "a value" : type == "N" ? "a number" : "a " + type);
+}
 
 }  // namespace
 
 CommandLine parseCommandLine(std::span<const char* const> args) {
   CommandLine line;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    std::optional<std::string_view> value;
-    if (arg == "--help") {
-      line.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      line.version = true;
-      continue;
-    }
-    if (arg == PrinterOption) {
-      if (i + 1 == args.size()) {
-        line.error = "option '--printer' needs a TARGET";
+  Parser parser(line);
+  // CLI11 reads the words from the back.
+  std::vector<std::string> words(args.rbegin(), args.rend());
+  try {
+    parser.app.parse(words);
+    line.print = parser.print->parsed();
+    if (line.print) {
+      line.command = "varnello print";
+      const std::vector<std::string> rest = parser.print->remaining();
+      if (!rest.empty()) {
+        line.error = leftOver(rest);
         return line;
       }
-      value = args[++i];
-    } else if (arg.starts_with(std::string(PrinterOption) + "=")) {
-      value = arg.substr(PrinterOption.size() + 1);
-    } else if (arg.starts_with("-")) {
-      line.error = "unknown option '" + std::string(arg) + "'";
-      return line;
-    } else {
-      line.error = "unexpected argument '" + std::string(arg) + "'";
+      // The screen's --printer given before `print` counts for it too.
+      if (!line.printOptions.printer) line.printOptions.printer = line.printer;
+      line.error = printOptionsError(line.printOptions);
       return line;
     }
-    const ParsedPrinterTarget parsed = parsePrinterTarget(*value);
-    if (!parsed.address) {
-      line.error = parsed.error;
-      return line;
-    }
-    line.error = previewTargetProblem(*value);
-    if (!line.error.empty()) return line;
-    line.printer = std::string(*value);  // the last one given counts
+    const std::vector<std::string> rest = parser.app.remaining();
+    if (!rest.empty()) line.error = leftOver(rest);
+  } catch (const CLI::CallForHelp&) {
+    line.help = true;
+    line.helpText = parser.app.help();
+    if (parser.print->parsed()) line.command = "varnello print";
+  } catch (const CLI::CallForVersion&) {
+    line.version = true;
+  } catch (const CLI::ArgumentMismatch& e) {
+    if (parser.print->parsed()) line.command = "varnello print";
+    line.error =
+        missingValue(parser.print->parsed() ? *parser.print : parser.app, e.what(), args);
+  } catch (const CLI::ParseError& e) {
+    if (parser.print->parsed()) line.command = "varnello print";
+    line.error = e.what();
   }
   return line;
 }
@@ -60,21 +125,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string usageText() {
-  return "Usage: varnello [--printer TARGET]\n"
-         "       varnello --help | --version\n"
-         "\n"
-         "Prints mailing labels on a dot-matrix printer.\n"
-         "\n"
-         "  --printer TARGET  where the printer bytes go:\n"
-         "      PATH                  a printer device (/dev/usb/lp0) or a file, appended to\n"
-         "      socket://HOST[:PORT]  a raw network printer (port 9100 when none is given)\n"
-         "      '|COMMAND'            each print piped into COMMAND, e.g. '|lp -d dotmatrix -o "
-         "raw'\n"
-         "      preview:PICTURE       no printer: each print redraws PICTURE (.pdf or .png)\n"
-         "                            with all printed since the start\n"
-         "    Without it: /dev/usb/lp0, else /dev/lp0, else no printer.\n"
-         "  --help            show this text and exit\n"
-         "  --version         show the version and exit\n";
+  CommandLine line;
+  Parser parser(line);
+  return parser.app.help();
 }
 
 std::string versionText() { return std::string("varnello ") + VARNELLO_VERSION + "\n"; }

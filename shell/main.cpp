@@ -2,8 +2,11 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/print_command.h"
 #include "preview/preview_picture.h"
 #include "shell/command_line.h"
 #include "shell/preview_command.h"
@@ -22,11 +25,12 @@ int main(int argc, char** argv) {
   // Everything about the command line is settled before the screen is touched.
   const CommandLine options = parseCommandLine(argc, argv);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "varnello: %s\nTry 'varnello --help'.\n", options.error.c_str());
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", options.command.c_str(),
+                 options.error.c_str(), options.command.c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(usageText().c_str(), stdout);
+    std::fputs(options.helpText.c_str(), stdout);
     return 0;
   }
   if (options.version) {
@@ -38,6 +42,11 @@ int main(int argc, char** argv) {
   // (that is an error number), nor to a closed standard error (a failure
   // still exits with 1).
   std::signal(SIGPIPE, SIG_IGN);
+
+  if (options.print) {
+    const std::vector<std::string> words(argv, argv + argc);
+    return runPrintCommand(options.printOptions, words);
+  }
 
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
   // line, after the terminal has been given back by the unwinding.

@@ -18,5 +18,7 @@ void WriteLabelFile(const LabelBuffer& buffer, const std::string& name);
 // the file is ignored, and lines after the last one read keep what they held
 // (the caller blanks the buffer first).
 void ReadLabelFile(LabelBuffer& buffer, const std::string& name);
+// The same for a file at any path, as named on a command line.
+void ReadLabelFileAtPath(LabelBuffer& buffer, const std::string& path);
 
 }  // namespace varnello

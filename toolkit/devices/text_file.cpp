@@ -73,8 +73,12 @@ void DeleteFile(const std::string& name) {
   if (::unlink(name.c_str()) != 0) throwErrno();
 }
 
-TextInput::TextInput(const std::string& name) {
-  CheckFileName(name);
+TextInput::TextInput(const std::string& name, Names names) {
+  if (names == Names::CurrentDirectory) {
+    CheckFileName(name);
+  } else if (name.empty()) {
+    throw Error(err::BadFileName);
+  }
   // Non-blocking so that a FIFO without a writer cannot hold the program up.
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throwErrno();

@@ -25,8 +25,12 @@ void DeleteFile(const std::string& name);
 
 class TextInput {
  public:
+  // Which names it takes: a plain name in the current directory, as the
+  // screen's files have, or any path, as a file named on a command line.
+  enum class Names { CurrentDirectory, AnyPath };
+
   // Opens an existing file: 53 when there is none, 75 for a directory.
-  explicit TextInput(const std::string& name);
+  explicit TextInput(const std::string& name, Names names = Names::CurrentDirectory);
   ~TextInput();
   TextInput(const TextInput&) = delete;
   TextInput& operator=(const TextInput&) = delete;

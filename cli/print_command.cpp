@@ -1,0 +1,271 @@
+#include "cli/print_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <tuple>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "cli/command_failure.h"
+#include "cli/counting_target.h"
+#include "cli/exit_status.h"
+#include "cli/merge_input.h"
+#include "cli/merge_records.h"
+#include "cli/progress_meter.h"
+#include "cli/resume_command.h"
+#include "cli/stop_signals.h"
+#include "printing/label_printer.h"
+#include "printing/print_job.h"
+#include "storage/label_file.h"
+#include "storage/skip_settings_file.h"
+#include "toolkit/devices/printer_fault.h"
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/printer_targets.h"
+#include "toolkit/forms/error.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr std::int16_t DefaultSkip = 3;
+
+void say(const std::string& line) {
+  std::fputs(line.c_str(), stderr);
+  std::fputc('\n', stderr);
+}
+
+void sayOf(const std::string& text) { say("varnello print: " + text); }
+
+// What a printer error number means, said plainly beside the screen's message.
+const char* faultCause(int number) {
+  switch (number) {
+    case err::OutOfPaper:
+      return "out of paper";
+    case err::DeviceFault:
+      return "the printer is off line or reports a fault";
+    case err::DeviceUnavailable:
+      return "no such device, port or host, or nothing listening";
+    case err::DeviceTimeout:
+      return "the printer took nothing for a long time";
+    default:
+      return "the printer could not be written";
+  }
+}
+
+std::string signalName(int signal) {
+  const char* name = sigabbrev_np(signal);
+  return name == nullptr ? "signal " + std::to_string(signal) : std::string("SIG") + name;
+}
+
+std::string plural(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The label file: missing or unreadable is "no input".
+void readLabel(const std::string& path, LabelBuffer& label) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    throw CommandFailure(exitstatus::NoInput, "cannot open " + path + ": " + std::strerror(errno));
+  struct stat info {};
+  const bool directory = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  ::close(fd);
+  if (directory) throw CommandFailure(exitstatus::NoInput, "cannot read " + path + ": it is a directory");
+  try {
+    ReadLabelFileAtPath(label, path);
+  } catch (const Error& e) {
+    throw CommandFailure(exitstatus::NoInput,
+                         "cannot read " + path + " (file error " + std::to_string(e.number()) + ")");
+  }
+}
+
+// The skips: the options, else VRNO.INI by the screen's rules, else 3 and 3.
+// Nothing is written.
+void takeSkips(const PrintOptions& options, PrintJob& job) {
+  std::int16_t before = DefaultSkip;
+  std::int16_t after = DefaultSkip;
+  if (!options.skipBefore || !options.skipAfter) {
+    try {
+      std::tie(before, after) = ReadSkipSettingsFile();
+    } catch (const Error&) {
+      // Any failure of the load gives the defaults, as on the screen.
+    }
+  }
+  job.SkipBefore = options.skipBefore.value_or(before);
+  job.SkipAfter = options.skipAfter.value_or(after);
+}
+
+MergeFormat formatOf(const PrintOptions& options) {
+  MergeFormat format;
+  format.separator = mergeIsTsv(options) ? CsvReader::Separator::Tab : CsvReader::Separator::Comma;
+  format.header = options.header;
+  if (options.fields) format.fields = FieldSelection::parse(*options.fields);
+  format.truncate = options.truncate;
+  return format;
+}
+
+// A print under way: where it stands, for the progress line and for what a
+// fault or a signal reports.
+class PrintRun {
+ public:
+  PrintRun(const PrintOptions& options, std::span<const std::string> words, const PrintJob& job,
+           long labels)
+      : options_(options), words_(words), labelBytes_(LabelPrinter::labelBytes(job)),
+        labels_(labels) {
+    if (!options.quiet && ::isatty(STDERR_FILENO)) {
+      meter_.emplace([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
+                     std::chrono::steady_clock::now, labels);
+    }
+  }
+
+  // Labels the printer took whole.
+  long done(std::uint64_t taken) const {
+    const std::uint64_t setUp = LabelPrinter::SetUpSequence.size();
+    if (taken <= setUp || labelBytes_ == 0) return 0;
+    return static_cast<long>(std::min<std::uint64_t>((taken - setUp) / labelBytes_,
+                                                     static_cast<std::uint64_t>(labels_)));
+  }
+
+  void watch(std::uint64_t taken) {
+    if (meter_) meter_->at(done(taken));
+  }
+  void finish() {
+    if (meter_) meter_->finish();
+  }
+
+  // How far the print got and the command that goes on after the labels the
+  // printer surely took; label `done`+1 may be partly printed.
+  void tellWhereItStopped(std::uint64_t taken) {
+    finish();
+    const long sent = done(taken);
+    if (sent >= labels_) {
+      sayOf("all " + plural(labels_, "label", "labels") + " went out before the fault");
+      return;
+    }
+    sayOf(std::to_string(sent) + " of " + plural(labels_, "label", "labels") +
+          " went out; the next may be partly printed");
+    // A merge goes on with the record whose copies were under way.
+    const long copies = options_.merge ? options_.copies : 1;
+    const long next = options_.startAt + sent / copies;
+    sayOf(std::string("to go on from ") + (options_.merge ? "record " : "copy ") +
+          std::to_string(next) + (options_.merge && *options_.merge == "-"
+                                      ? ", with the same standard input:"
+                                      : ":"));
+    say("  " + resumeCommand(words_, next));
+  }
+
+ private:
+  const PrintOptions& options_;
+  std::span<const std::string> words_;
+  std::uint64_t labelBytes_;
+  long labels_;
+  std::optional<ProgressMeter> meter_;
+};
+
+int print(const PrintOptions& options, std::span<const std::string> words, StopSignals& stop) {
+  PrintJob job;
+  job.type = options.twoPart ? LabelType::TwoPart : LabelType::Standard;
+  job.upperCase = options.upperCase;
+  job.noPunctuation = options.noPunctuation;
+  if (options.label) readLabel(*options.label, job.label);
+  if (options.twoPart) takeSkips(options, job);
+
+  std::optional<MergeInput> input;
+  std::optional<MergeRecords> records;
+  long labels = 0;
+  if (options.merge) {
+    input.emplace(*options.merge, [&stop] { stop.check(); });
+    records.emplace(*input, formatOf(options));
+    const MergeRecords::Checked checked = records->check(say);
+    if (checked.errors > 0) {
+      sayOf(plural(checked.errors, "problem", "problems") + " in " + input->name() +
+            "; nothing was printed");
+      return exitstatus::BadData;
+    }
+    if (checked.records == 0) {
+      sayOf(input->name() + " holds no record to print; nothing was printed");
+      return exitstatus::BadData;
+    }
+    if (options.startAt > checked.records) {
+      sayOf("--start-at " + std::to_string(options.startAt) + " is past the last of " +
+            plural(checked.records, "record", "records") + " in " + input->name());
+      return exitstatus::Usage;
+    }
+    job.copies = static_cast<std::int16_t>(options.copies);
+    labels = (checked.records - options.startAt + 1) * options.copies;
+  } else {
+    job.copies = static_cast<std::int16_t>(options.copies - options.startAt + 1);
+    labels = job.copies;
+  }
+
+  std::unique_ptr<PrinterTarget> target =
+      options.printer ? openPrinterTarget(*options.printer) : openDefaultPrinterTarget();
+  if (!target) {
+    sayOf("no printer: neither /dev/usb/lp0 nor /dev/lp0 is there; say where with --printer");
+    return exitstatus::PrinterFault;
+  }
+  PrintRun run(options, words, job, labels);
+  CountingTarget counted(*target, [&run](std::uint64_t taken) { run.watch(taken); });
+  PrinterStream stream(&counted);
+  stream.setStopCheck([&stop] { stop.check(); });
+  LabelPrinter printer(stream);
+  try {
+    if (records) {
+      records->startLabels(options.startAt);
+      const int firstRecordLine = options.twoPart ? 6 : 1;
+      RecordLabel record;
+      long number = 0;
+      printer.print(job, [&](LabelBuffer& label) {
+        if (!records->nextLabel(record, number)) return false;
+        for (std::size_t i = 0; i < FieldSelection::MaxFields; ++i)
+          storeLine(label, firstRecordLine + static_cast<int>(i),
+                    i < record.lineCount ? record.lines[i] : std::string());
+        return true;
+      });
+    } else {
+      printer.print(job);
+    }
+  } catch (const Error& fault) {
+    run.finish();
+    sayOf(std::string(printerFaultMessage(fault.number())) + " (printer error " +
+          std::to_string(fault.number()) + ": " + faultCause(fault.number()) + ")");
+    run.tellWhereItStopped(counted.taken());
+    return exitstatus::PrinterFault;
+  } catch (const StopRequested& stopped) {
+    run.finish();
+    sayOf("stopped by " + signalName(stopped.signal));
+    run.tellWhereItStopped(counted.taken());
+    return exitstatus::signalled(stopped.signal);
+  } catch (const CommandFailure& failure) {
+    run.finish();
+    sayOf(failure.what());
+    run.tellWhereItStopped(counted.taken());
+    return failure.status();
+  }
+  run.finish();
+  return exitstatus::Printed;
+}
+
+}  // namespace
+
+int runPrintCommand(const PrintOptions& options, std::span<const std::string> words) {
+  StopSignals stop;
+  try {
+    return print(options, words, stop);
+  } catch (const CommandFailure& failure) {
+    sayOf(failure.what());
+    return failure.status();
+  } catch (const StopRequested& stopped) {
+    sayOf("stopped by " + signalName(stopped.signal) + " before anything was printed");
+    return exitstatus::signalled(stopped.signal);
+  }
+}
+
+}  // namespace varnello

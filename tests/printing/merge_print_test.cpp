@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "printing/label_printer.h"
+#include "printing/print_job.h"
+#include "storage/label_buffer.h"
+#include "tests/devices/printer_test_support.h"
+#include "toolkit/devices/memory_printer_target.h"
+#include "toolkit/devices/printer_stream.h"
+
+namespace varnello {
+namespace {
+
+const std::string SetUpBytes(LabelPrinter::SetUpSequence);
+
+// What print(job) sends for `job` alone.
+std::string alone(const PrintJob& job) {
+  MemoryPrinterTarget target;
+  PrinterStream stream{&target};
+  LabelPrinter{stream}.print(job);
+  return target.text();
+}
+
+// A merge: `job`'s label with lines `first`.. set from each record in turn.
+std::string merged(const PrintJob& job, const std::vector<std::vector<std::string>>& records,
+                   int first, MemoryPrinterTarget& target) {
+  PrinterStream stream{&target};
+  std::size_t next = 0;
+  LabelPrinter{stream}.print(job, [&](LabelBuffer& label) {
+    if (next == records.size()) return false;
+    const auto& record = records[next++];
+    for (std::size_t i = 0; i < record.size(); ++i)
+      storeLine(label, first + static_cast<int>(i), record[i]);
+    return true;
+  });
+  return target.text();
+}
+
+PrintJob withLines(PrintJob job, int first, const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    storeLine(job.label, first + static_cast<int>(i), lines[i]);
+  return job;
+}
+
+const std::vector<std::vector<std::string>> Records = {
+    {"Ann Smith", "12 Mill Lane", "Hove", "East Sussex", "BN3 1AA"},
+    {"Bob Jones", "Flat 4, 3 Quay Road", "Whitby"},
+    {"c\xA4" "cile's", "", "", "", "last"},
+};
+
+// A merge sends the set-up sequence once, then each record's label exactly as
+// a print of that label alone sends it after its own set-up sequence.
+TEST(MergePrintTest, IsTheSetUpSequenceThenEachRecordsLabelAsItPrintsAlone) {
+  struct Case {
+    const char* name;
+    LabelType type;
+    bool upperCase, noPunctuation;
+    std::int16_t skipBefore, skipAfter, copies;
+  };
+  const Case cases[] = {
+      {"standard", LabelType::Standard, false, false, 3, 3, 1},
+      {"standard, copies and both options", LabelType::Standard, true, true, 3, 3, 70},
+      {"two-part, default skips", LabelType::TwoPart, false, false, 3, 3, 1},
+      {"two-part, copies, options, odd skips", LabelType::TwoPart, true, true, 0, 600, 3},
+      {"two-part, negative skips", LabelType::TwoPart, false, false, -1, -7, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintJob job;
+    job.type = c.type;
+    job.upperCase = c.upperCase;
+    job.noPunctuation = c.noPunctuation;
+    job.SkipBefore = c.skipBefore;
+    job.SkipAfter = c.skipAfter;
+    job.copies = c.copies;
+    const int first = c.type == LabelType::TwoPart ? 6 : 1;
+    if (c.type == LabelType::TwoPart) job = withLines(job, 1, {"Sender Ltd.", "1 High St."});
+    MemoryPrinterTarget target;
+    const std::string merge = merged(job, Records, first, target);
+    std::string expected = SetUpBytes;
+    for (const auto& record : Records) {
+      const std::string one = alone(withLines(job, first, record));
+      ASSERT_EQ(one.substr(0, SetUpBytes.size()), SetUpBytes);
+      EXPECT_EQ(one.size() - SetUpBytes.size(), c.copies * LabelPrinter::labelBytes(job));
+      expected += one.substr(SetUpBytes.size());
+    }
+    EXPECT_EQ(shown(merge), shown(expected));
+    EXPECT_EQ(target.jobsEnded(), 1);
+  }
+}
+
+TEST(MergePrintTest, NoRecordsIsTheSetUpSequenceAlone) {
+  MemoryPrinterTarget target;
+  EXPECT_EQ(shown(merged(PrintJob{}, {}, 1, target)), shown(SetUpBytes));
+  EXPECT_EQ(target.jobsEnded(), 1);
+}
+
+TEST(MergePrintTest, EachLabelStartsFromTheJobsLabel) {
+  PrintJob job = withLines(PrintJob{}, 1, {"kept", "kept"});
+  MemoryPrinterTarget target;
+  const std::string merge = merged(job, {{"one", "two", "three"}, {"four"}}, 1, target);
+  const std::string second = alone(withLines(job, 1, {"four"})).substr(SetUpBytes.size());
+  EXPECT_EQ(shown(merge.substr(merge.size() - second.size())), shown(second));
+}
+
+TEST(MergePrintTest, AFailureOfTheNextLabelEndsTheJobAsAFaultDoes) {
+  MemoryPrinterTarget target;
+  PrinterStream stream{&target};
+  int given = 0;
+  EXPECT_THROW(LabelPrinter{stream}.print(PrintJob{},
+                                          [&](LabelBuffer&) {
+                                            if (++given == 3) throw std::runtime_error("changed");
+                                            return true;
+                                          }),
+               std::runtime_error);
+  // Nothing of what was still buffered goes out.
+  EXPECT_TRUE(target.bytes().empty());
+  EXPECT_EQ(target.jobsEnded(), 0);
+  EXPECT_FALSE(target.jobOpen());
+}
+
+TEST(MergePrintTest, LabelBytesAreThoseOfTheWorkedExamples) {
+  PrintJob job;
+  EXPECT_EQ(LabelPrinter::labelBytes(job), 212u);
+  job.type = LabelType::TwoPart;
+  job.SkipBefore = 3;
+  job.SkipAfter = 3;
+  EXPECT_EQ(LabelPrinter::labelBytes(job), 444u);
+  job.SkipBefore = -3;
+  job.SkipAfter = 32767;
+  EXPECT_EQ(LabelPrinter::labelBytes(job), 420u + 3u * 32768u);
+}
+
+}  // namespace
+}  // namespace varnello

@@ -146,15 +146,18 @@ class PrintRun {
     finish();
     const long sent = done(taken);
     if (sent >= labels_) {
-      sayOf("all " + plural(labels_, "label", "labels") + " went out before the fault");
+      sayOf("all " + plural(labels_, "label", "labels") + " went to the printer before it failed");
       return;
     }
+    // Only what the printer took whole counts; a printer, pipe or spooler
+    // that buffers may still have lost the last of it.
     sayOf(std::to_string(sent) + " of " + plural(labels_, "label", "labels") +
-          " went out; the next may be partly printed");
+          " went to the printer (the next may be partly printed, and a printer that buffers "
+          "may not have printed the last few)");
     // A merge goes on with the record whose copies were under way.
     const long copies = options_.merge ? options_.copies : 1;
     const long next = options_.startAt + sent / copies;
-    sayOf(std::string("to go on from ") + (options_.merge ? "record " : "copy ") +
+    sayOf(std::string("to go on with ") + (options_.merge ? "record " : "copy ") +
           std::to_string(next) + (options_.merge && *options_.merge == "-"
                                       ? ", with the same standard input:"
                                       : ":"));

@@ -9,7 +9,8 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev goo
   groff man-db bash-completion dpkg-dev clang libclang-rt-dev
   libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev poppler-utils
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-urw-base35 fonts-ocr-a fonts-ocr-b
-  locales x11-utils)
+  locales x11-utils
+  libcsv-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

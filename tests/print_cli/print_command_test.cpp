@@ -1,0 +1,473 @@
+// `varnello print` as a user runs it: the built program in a scratch
+// directory, printing into a file, its standard error and exit status read.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "printing/label_printer.h"
+#include "printing/print_job.h"
+#include "shell/program.h"
+#include "storage/label_buffer.h"
+#include "storage/label_file.h"
+#include "storage/skip_settings_file.h"
+#include "tests/devices/printer_test_support.h"
+#include "tests/devices/scratch_dir.h"
+#include "tests/print_cli/print_run.h"
+#include "toolkit/backends/headless_backend.h"
+#include "toolkit/devices/memory_printer_target.h"
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/speaker.h"
+
+namespace varnello {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string SetUpBytes(LabelPrinter::SetUpSequence);
+
+const std::vector<std::string> Home = {"Ann O'Neil", "12 Mill Lane, Flat 2", "Hove",
+                                       "East Sussex",  "BN3 1AA",              "To: Bob Jones",
+                                       "3 Quay Road.",  "Whitby",              "N. Yorks",
+                                       "YO21 1BX"};
+
+void writeLabel(const std::string& name, const std::vector<std::string>& lines) {
+  LabelBuffer label;
+  for (std::size_t i = 0; i < lines.size(); ++i) storeLine(label, static_cast<int>(i) + 1, lines[i]);
+  WriteLabelFile(label, name);
+}
+
+// What the screen sends when the label file is loaded and printed with these
+// settings: the whole program on the headless back end, driven as a user
+// drives it.
+struct ScreenPrint {
+  bool twoPart = false;
+  bool upperCase = false;
+  bool noPunctuation = false;
+  int copies = 1;
+};
+
+std::string screenBytes(const std::string& labelName, const ScreenPrint& how) {
+  HeadlessBackend backend;
+  MemoryPrinterTarget target;
+  PrinterStream printer(&target);
+  RecordingSpeaker speaker;
+  Program p(backend, printer, speaker);
+  // Load, chosen after another option, arms itself and reads VRNO.INI once;
+  // Ok loads the file picked in the list.
+  backend.click(p.main.BtnSave);
+  backend.click(p.main.BtnLoad);
+  p.run();
+  const std::vector<std::string>& names = p.main.File1.entries();
+  const auto it = std::find(names.begin(), names.end(), labelName);
+  EXPECT_NE(it, names.end()) << labelName << " is not in the list";
+  backend.clickEntry(p.main.File1, static_cast<int>(it - names.begin()));
+  backend.click(p.main.CmdOk);
+  if (how.twoPart) backend.click(p.main.Btn2Part);
+  backend.click(p.main.BtnPrint);
+  if (how.upperCase) backend.click(p.main.ChkUcase);
+  if (how.noPunctuation) backend.click(p.main.ChkNoPunc);
+  p.desktop.run();
+  p.main.TxtHowMany.setText(std::to_string(how.copies));
+  backend.click(p.main.CmdOk);
+  p.desktop.run();
+  EXPECT_TRUE(backend.boxesShown().empty()) << backend.boxesShown().front().text;
+  return target.text();
+}
+
+// What the printing core sends for a merge of these labels: the set-up
+// sequence, then each label as it prints alone.
+std::string coreMerge(PrintJob job, int firstLine, const std::vector<std::vector<std::string>>& records) {
+  std::string out = SetUpBytes;
+  for (const auto& record : records) {
+    PrintJob one = job;
+    for (int n = firstLine; n < firstLine + 5; ++n) storeLine(one.label, n, "");
+    for (std::size_t i = 0; i < record.size(); ++i)
+      storeLine(one.label, firstLine + static_cast<int>(i), record[i]);
+    MemoryPrinterTarget target;
+    PrinterStream stream(&target);
+    LabelPrinter(stream).print(one);
+    out += target.text().substr(SetUpBytes.size());
+  }
+  return out;
+}
+
+class PrintCommandTest : public ScratchDirTest {
+ protected:
+  static fs::path here() { return fs::current_path(); }
+  static PrintRun run(std::vector<std::string> args, const std::optional<std::string>& input = {}) {
+    return runVarnello(here(), args, input);
+  }
+  static std::string printed(const std::string& name = "out.prn") { return fileBytes(here() / name); }
+  static bool printedNothing(const std::string& name = "out.prn") { return !fs::exists(here() / name); }
+};
+
+// --- One label file, N copies: the bytes of the screen -----------------------
+
+struct SameAsScreenCase {
+  const char* name;
+  std::vector<std::string> args;  // after `print HOME.LBL`
+  ScreenPrint screen;
+  const char* settings;  // VRNO.INI, or nullptr for none
+};
+
+void PrintTo(const SameAsScreenCase& c, std::ostream* os) { *os << c.name; }
+
+const SameAsScreenCase sameAsScreenCases[] = {
+    {"one standard label", {}, {}, nullptr},
+    {"250 standard copies", {"--copies", "250"}, {false, false, false, 250}, nullptr},
+    {"standard, both options", {"--copies", "3", "--upper-case", "--no-punctuation"},
+     {false, true, true, 3}, nullptr},
+    {"two-part with the default skips", {"--two-part", "--copies", "2"}, {true, false, false, 2},
+     nullptr},
+    {"two-part with the skips of VRNO.INI", {"--two-part", "--copies", "4", "--upper-case"},
+     {true, true, false, 4}, " 12 \r\n 0 \r\n"},
+    {"two-part, a negative skip and no punctuation", {"--two-part", "--no-punctuation"},
+     {true, false, true, 1}, "-4 \r\n 7 \r\n"},
+    {"a VRNO.INI the screen cannot read gives 3 and 3", {"--two-part", "--copies", "2"},
+     {true, false, false, 2}, " 99999 \r\n"},
+};
+
+class SameAsScreen : public PrintCommandTest, public testing::WithParamInterface<SameAsScreenCase> {};
+
+TEST_P(SameAsScreen, SendsTheBytesTheScreenSendsForTheLoadedLabel) {
+  const SameAsScreenCase& c = GetParam();
+  writeLabel("HOME.LBL", Home);
+  if (c.settings != nullptr) writeBytes("VRNO.INI", c.settings);
+  std::vector<std::string> args = {"print", "HOME.LBL", "--printer", "out.prn"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const PrintRun cli = run(args);
+  ASSERT_EQ(cli.status, 0) << cli.errors;
+  EXPECT_EQ(cli.errors, "");
+  const std::string settingsBefore = fileBytes("VRNO.INI");
+  const std::string screen = screenBytes("HOME.LBL", c.screen);
+  EXPECT_EQ(shown(printed()), shown(screen));
+  // print never writes VRNO.INI (the screen wrote the defaults when it had none).
+  if (c.settings != nullptr) {
+    EXPECT_EQ(settingsBefore, c.settings);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SameAsScreen, testing::ValuesIn(sameAsScreenCases));
+
+TEST_F(PrintCommandTest, SkipOptionsStandInForVrnoIni) {
+  writeLabel("HOME.LBL", Home);
+  ASSERT_EQ(run({"print", "HOME.LBL", "--two-part", "--skip-before", "12", "--skip-after", "0",
+                 "--printer", "out.prn"})
+                .status,
+            0);
+  WriteSkipSettingsFile(12, 0);
+  EXPECT_EQ(shown(printed()), shown(screenBytes("HOME.LBL", {true, false, false, 1})));
+}
+
+TEST_F(PrintCommandTest, PrintNeverWritesVrnoIni) {
+  writeLabel("HOME.LBL", Home);
+  ASSERT_EQ(run({"print", "HOME.LBL", "--two-part", "--printer", "out.prn"}).status, 0);
+  EXPECT_FALSE(fs::exists("VRNO.INI"));
+}
+
+TEST_F(PrintCommandTest, StartAtSkipsTheFirstCopies) {
+  writeLabel("HOME.LBL", Home);
+  ASSERT_EQ(run({"print", "HOME.LBL", "--copies", "10", "--start-at", "8", "--printer", "out.prn"})
+                .status,
+            0);
+  EXPECT_EQ(shown(printed()), shown(screenBytes("HOME.LBL", {false, false, false, 3})));
+}
+
+TEST_F(PrintCommandTest, ALabelFileIsFoundByItsPath) {
+  fs::create_directory("labels");
+  writeLabel("HOME.LBL", Home);
+  fs::copy_file("HOME.LBL", "labels/HOME.LBL");
+  ASSERT_EQ(run({"print", "labels/HOME.LBL", "--printer", "out.prn"}).status, 0);
+  EXPECT_EQ(shown(printed()), shown(screenBytes("HOME.LBL", {})));
+}
+
+// --- Merges --------------------------------------------------------------------
+
+struct MergeCase {
+  const char* name;
+  std::string file;  // the merge file's name
+  std::string bytes;
+  std::vector<std::string> args;  // after `print`, before --merge FILE
+  std::vector<std::vector<std::string>> labels;  // the label lines of each record, as printed
+  std::string errors = "";
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
+const MergeCase mergeCases[] = {
+    {"one record a label, LF", "a.csv", "Ann,12 Mill Lane,Hove\nBob,Flat 4,Whitby\n", {},
+     {{"Ann", "12 Mill Lane", "Hove"}, {"Bob", "Flat 4", "Whitby"}}},
+    {"CR LF and no line end at the end", "a.csv", "Ann,Hove\r\nBob,Whitby", {},
+     {{"Ann", "Hove"}, {"Bob", "Whitby"}}},
+    {"quoted commas and quotes", "a.csv", "\"Smith, Ann\",\"12 \"\"Rose\"\" Lane\"\n", {},
+     {{"Smith, Ann", "12 \"Rose\" Lane"}}},
+    {"a byte-order mark and letters of code page 850", "a.csv",
+     "\xEF\xBB\xBFM\xC3\xBCller,\xC3\x85rhus\n", {}, {{"M\x81ller", "\x8Frhus"}}},
+    {"five fields fill the label", "a.csv", "1,2,3,4,5\n", {}, {{"1", "2", "3", "4", "5"}}},
+    {"TSV by its name", "a.tsv", "Smith, Ann\tHove\n", {}, {{"Smith, Ann", "Hove"}}},
+    {"TSV by --tsv", "a.txt", "Smith, Ann\tHove\n", {"--tsv"}, {{"Smith, Ann", "Hove"}}},
+    {"a header is no label", "a.csv", "name,city\nAnn,Hove\n", {"--header"}, {{"Ann", "Hove"}}},
+    {"fields by number", "a.csv", "7,Ann,x,Hove,BN3\n", {"--fields", "2,4,5"},
+     {{"Ann", "Hove", "BN3"}}},
+    {"fields by header name, in their order", "a.csv", "id,Name,City\n7,Ann,Hove\n",
+     {"--header", "--fields", "city,name"}, {{"Hove", "Ann"}}},
+    {"picked fields leave out a sixth", "a.csv", "1,2,3,4,5,6\n", {"--fields", "6,1"}, {{"6", "1"}}},
+    {"blank lines are no records", "a.csv", "Ann\n\nBob\n", {}, {{"Ann"}, {"Bob"}}},
+    {"truncate cuts a long field with a warning", "a.csv",
+     "Ann," + std::string(46, 's') + "\n", {"--truncate"}, {{"Ann", std::string(40, 's')}},
+     "a.csv:1: warning: field 2 is 46 characters, cut to 40\n"},
+    {"start-at skips the first records", "a.csv", "A\nB\nC\nD\n", {"--start-at", "3"}, {{"C"}, {"D"}}},
+};
+
+class Merge : public PrintCommandTest, public testing::WithParamInterface<MergeCase> {};
+
+TEST_P(Merge, IsTheSetUpSequenceThenEachRecordsLabel) {
+  const MergeCase& c = GetParam();
+  writeBytes(c.file, c.bytes);
+  std::vector<std::string> args = {"print"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  args.insert(args.end(), {"--merge", c.file, "--printer", "out.prn", "--upper-case"});
+  const PrintRun cli = run(args);
+  ASSERT_EQ(cli.status, 0) << cli.errors;
+  EXPECT_EQ(cli.errors, c.errors);
+  PrintJob job;
+  job.upperCase = true;
+  EXPECT_EQ(shown(printed()), shown(coreMerge(job, 1, c.labels)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Merge, testing::ValuesIn(mergeCases));
+
+TEST_F(PrintCommandTest, ATwoPartMergeTakesTheFromPartFromTheLabelFile) {
+  writeLabel("HOME.LBL", Home);
+  writeBytes("VRNO.INI", " 1 \r\n 2 \r\n");
+  writeBytes("to.csv", "Bob Jones,3 Quay Road\nCara Diaz,\"Flat 1, The Mews\",York,,YO1\n");
+  const PrintRun cli = run({"print", "--two-part", "HOME.LBL", "--merge", "to.csv", "--copies",
+                            "2", "--no-punctuation", "--printer", "out.prn"});
+  ASSERT_EQ(cli.status, 0) << cli.errors;
+  PrintJob job;
+  job.type = LabelType::TwoPart;
+  job.noPunctuation = true;
+  job.SkipBefore = 1;
+  job.SkipAfter = 2;
+  job.copies = 2;
+  for (int n = 1; n <= 5; ++n) storeLine(job.label, n, Home[static_cast<std::size_t>(n - 1)]);
+  EXPECT_EQ(shown(printed()),
+            shown(coreMerge(job, 6, {{"Bob Jones", "3 Quay Road"},
+                                     {"Cara Diaz", "Flat 1, The Mews", "York", "", "YO1"}})));
+}
+
+TEST_F(PrintCommandTest, StandardInputPrintsAsTheFileDoes) {
+  std::string csv;
+  for (int i = 1; i <= 3000; ++i)
+    csv += "\"Name " + std::to_string(i) + "\",\"Street, " + std::to_string(i) + "\",Town\n";
+  writeBytes("list.csv", csv);
+  ASSERT_EQ(run({"print", "--merge", "list.csv", "--printer", "file.prn"}).status, 0);
+  const PrintRun piped = run({"print", "--merge", "-", "--printer", "stdin.prn"}, csv);
+  ASSERT_EQ(piped.status, 0) << piped.errors;
+  EXPECT_EQ(printed("stdin.prn"), printed("file.prn"));
+  EXPECT_EQ(printed("file.prn").size(), 3 + 3000 * 212u);
+}
+
+// --- Nothing is printed from bad data ----------------------------------------------
+
+struct BadDataCase {
+  const char* name;
+  std::string bytes;  // of a.csv
+  std::vector<std::string> args;  // after `print --merge a.csv`
+  std::string errors;
+  int status = 65;
+};
+
+void PrintTo(const BadDataCase& c, std::ostream* os) { *os << c.name; }
+
+const BadDataCase badDataCases[] = {
+    {"a 41-character field", "ok\nAnn," + std::string(41, 'x') + "\n", {},
+     "a.csv:2: field 2 is 41 characters (at most 40)\n"
+     "varnello print: 1 problem in a.csv; nothing was printed\n"},
+    {"a sixth field", "1,2,3,4,5,6\n", {},
+     "a.csv:1: 6 fields (at most 5; --fields picks the ones to print)\n"
+     "varnello print: 1 problem in a.csv; nothing was printed\n"},
+    {"a euro sign", "Price,5 \xE2\x82\xAC\n", {},
+     "a.csv:1: field 2 holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have\n"
+     "varnello print: 1 problem in a.csv; nothing was printed\n"},
+    {"a line break in quotes is read and refused", "\"Flat 4\nQuay Road\",x\nlast,", {},
+     "a.csv:1: field 1 holds a line break\n"
+     "varnello print: 1 problem in a.csv; nothing was printed\n"},
+    {"every problem is listed, with the header's names", "name,city\nAnn,Hove\n" + std::string(46, 'n') + ",\xE2\x82\xAC\n",
+     {"--header"},
+     "a.csv:3: field 1 (name) is 46 characters (at most 40)\n"
+     "a.csv:3: field 2 (city) holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have\n"
+     "varnello print: 2 problems in a.csv; nothing was printed\n"},
+    {"a quote out of place", "Ann\nBob \"the\" Builder\n", {},
+     "a.csv:2: a quote out of place (a field that holds a quote must be enclosed in quotes, and "
+     "each quote in it doubled)\n"
+     "varnello print: 1 problem in a.csv; nothing was printed\n"},
+    {"an empty file", "", {}, "varnello print: a.csv holds no record to print; nothing was printed\n"},
+    {"a header alone", "name,city\n", {"--header"},
+     "varnello print: a.csv holds no record to print; nothing was printed\n"},
+    {"a name the header lacks", "name,city\nAnn,Hove\n", {"--header", "--fields", "name,zip"},
+     "a.csv:1: no column is named 'zip'\n"
+     "varnello print: 1 problem in a.csv; nothing was printed\n"},
+    {"a picked column a record lacks", "a,b,c\nd,e\n", {"--fields", "1,3"},
+     "a.csv:2: no field 3 (the record has 2)\n"
+     "varnello print: 1 problem in a.csv; nothing was printed\n"},
+    {"start-at past the last record", "a\nb\n", {"--start-at", "3"},
+     "varnello print: --start-at 3 is past the last of 2 records in a.csv\n", 2},
+};
+
+class BadData : public PrintCommandTest, public testing::WithParamInterface<BadDataCase> {};
+
+TEST_P(BadData, IsListedAndNothingIsPrinted) {
+  const BadDataCase& c = GetParam();
+  writeBytes("a.csv", c.bytes);
+  std::vector<std::string> args = {"print", "--merge", "a.csv", "--printer", "out.prn"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const PrintRun cli = run(args);
+  EXPECT_EQ(cli.status, c.status);
+  EXPECT_EQ(cli.errors, c.errors);
+  EXPECT_TRUE(printedNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadData, testing::ValuesIn(badDataCases));
+
+TEST_F(PrintCommandTest, BadDataOnStandardInputIsListedByItsName) {
+  const PrintRun cli =
+      run({"print", "--merge", "-", "--printer", "out.prn"}, "ok\n" + std::string(45, 'x') + "\n");
+  EXPECT_EQ(cli.status, 65);
+  EXPECT_EQ(cli.errors,
+            "standard input:2: field 1 is 45 characters (at most 40)\n"
+            "varnello print: 1 problem in standard input; nothing was printed\n");
+  EXPECT_TRUE(printedNothing());
+}
+
+struct NoInputCase {
+  const char* name;
+  std::vector<std::string> args;  // after `print`
+  const char* errors;
+};
+
+void PrintTo(const NoInputCase& c, std::ostream* os) { *os << c.name; }
+
+const NoInputCase noInputCases[] = {
+    {"a missing merge file", {"--merge", "missing.csv"},
+     "varnello print: cannot open missing.csv: No such file or directory\n"},
+    {"a directory as merge file", {"--merge", "dir"},
+     "varnello print: cannot read dir: it is a directory\n"},
+    {"a missing label file", {"MISSING.LBL"},
+     "varnello print: cannot open MISSING.LBL: No such file or directory\n"},
+    {"a missing sender of a two-part merge", {"--two-part", "MISSING.LBL", "--merge", "dir"},
+     "varnello print: cannot open MISSING.LBL: No such file or directory\n"},
+};
+
+class NoInput : public PrintCommandTest, public testing::WithParamInterface<NoInputCase> {};
+
+TEST_P(NoInput, EndsWith66AndPrintsNothing) {
+  fs::create_directory("dir");
+  std::vector<std::string> args = {"print", "--printer", "out.prn"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const PrintRun cli = run(args);
+  EXPECT_EQ(cli.status, 66);
+  EXPECT_EQ(cli.errors, GetParam().errors);
+  EXPECT_TRUE(printedNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoInput, testing::ValuesIn(noInputCases));
+
+TEST_F(PrintCommandTest, AWrongCommandLineIsAUsageErrorWithAHint) {
+  const PrintRun cli = run({"print", "--copies", "0", "HOME.LBL"});
+  EXPECT_EQ(cli.status, 2);
+  EXPECT_NE(cli.errors.find("varnello print: --copies"), std::string::npos) << cli.errors;
+  EXPECT_NE(cli.errors.find("Try 'varnello print --help'."), std::string::npos) << cli.errors;
+}
+
+// --- A print that stops can be resumed ----------------------------------------------
+
+// The printer is a file that may grow to `limit` bytes: the write that passes it
+// fails, as a full disk or a printer that gives up would.
+PrintRun runWithFileLimit(const std::vector<std::string>& args, std::size_t limit) {
+  return runVarnello(fs::current_path(), args, std::nullopt,
+                     {"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(limit) + " \"$@\"",
+                      "sh"});
+}
+
+TEST_F(PrintCommandTest, APrinterFaultMidMergeSaysHowFarItGotAndTheCommandThatGoesOn) {
+  std::string csv;
+  for (int i = 1; i <= 2000; ++i) csv += "Name " + std::to_string(i) + ",Street " + std::to_string(i) + "\n";
+  writeBytes("list.csv", csv);
+  const std::vector<std::string> args = {"print", "--merge", "list.csv", "--copies", "2",
+                                         "--printer", "part1.prn"};
+  const PrintRun failed = runWithFileLimit(args, 200000);
+  ASSERT_EQ(failed.status, 74) << failed.errors;
+  // Only whole blocks the printer took count: three of 64 KiB.
+  const std::uint64_t taken = 3 * 65536;
+  const long labels = static_cast<long>((taken - 3) / 212);  // 927
+  const long record = 1 + labels / 2;                        // 464, whose copies were under way
+  const std::string resume = std::string(VARNELLO_BINARY) +
+                             " print --merge list.csv --copies 2 --printer part1.prn --start-at " +
+                             std::to_string(record);
+  EXPECT_EQ(failed.errors,
+            "varnello print: Undefined Error, contact author! (printer error 57: the printer "
+            "could not be written)\n"
+            "varnello print: " + std::to_string(labels) +
+                " of 4000 labels went to the printer (the next may be partly printed, and a "
+                "printer that buffers may not have printed the last few)\n"
+                "varnello print: to go on with record " + std::to_string(record) + ":\n  " +
+                resume + "\n");
+  // Going on with that command, into a fresh file, gives the rest of the print.
+  const PrintRun rest = run({"print", "--merge", "list.csv", "--copies", "2", "--printer",
+                             "part2.prn", "--start-at", std::to_string(record)});
+  ASSERT_EQ(rest.status, 0) << rest.errors;
+  ASSERT_EQ(run({"print", "--merge", "list.csv", "--copies", "2", "--printer", "whole.prn"}).status, 0);
+  const std::string whole = printed("whole.prn");
+  const std::size_t keptBytes = 3 + static_cast<std::size_t>(record - 1) * 2 * 212;
+  EXPECT_TRUE(printed("part1.prn").substr(0, keptBytes) == whole.substr(0, keptBytes));
+  EXPECT_TRUE(whole.substr(0, keptBytes) + printed("part2.prn").substr(3) == whole);
+}
+
+TEST_F(PrintCommandTest, APrinterFaultOfASingleLabelResumesByCopy) {
+  writeLabel("HOME.LBL", Home);
+  const PrintRun failed = runWithFileLimit(
+      {"print", "HOME.LBL", "--copies", "2000", "--printer", "out.prn"}, 100000);
+  ASSERT_EQ(failed.status, 74);
+  EXPECT_NE(failed.errors.find("309 of 2000 labels went to the printer"), std::string::npos)
+      << failed.errors;
+  EXPECT_NE(failed.errors.find("to go on with copy 310:\n  " + std::string(VARNELLO_BINARY) +
+                               " print HOME.LBL --copies 2000 --printer out.prn --start-at 310\n"),
+            std::string::npos)
+      << failed.errors;
+}
+
+TEST_F(PrintCommandTest, NoPrinterIsAPrinterFaultBeforeAnythingGoesOut) {
+  writeLabel("HOME.LBL", Home);
+  const PrintRun cli = run({"print", "HOME.LBL", "--printer", "socket://127.0.0.1:1"});
+  EXPECT_EQ(cli.status, 74);
+  EXPECT_NE(cli.errors.find("printer error 68"), std::string::npos) << cli.errors;
+  EXPECT_NE(cli.errors.find("0 of 1 label went to the printer"), std::string::npos) << cli.errors;
+}
+
+TEST_F(PrintCommandTest, ASignalDropsTheJobAndEndsWith128PlusItsNumber) {
+  std::string csv;
+  for (int i = 1; i <= 3000; ++i) csv += "Name " + std::to_string(i) + "\n";
+  writeBytes("list.csv", csv);
+  // A printer that takes nothing: the print waits on it until the signal.
+  const PrintRun cli = runVarnello(
+      here(), {"print", "--merge", "list.csv", "--printer", "|touch started; exec sleep 60"},
+      std::nullopt, {}, [](pid_t pid) {
+        EXPECT_TRUE(eventually([] { return fs::exists("started"); }));
+        ::kill(pid, SIGTERM);
+      });
+  EXPECT_EQ(cli.status, 128 + SIGTERM);
+  EXPECT_NE(cli.errors.find("varnello print: stopped by SIGTERM\n"), std::string::npos)
+      << cli.errors;
+  EXPECT_NE(cli.errors.find("to go on with record "), std::string::npos) << cli.errors;
+}
+
+}  // namespace
+}  // namespace varnello

@@ -71,8 +71,8 @@ void CsvReader::feedSegment(std::string_view segment, const RecordHandler& onRec
     recordLine_ = line_;
     atRowStart_ = false;
   }
-  const std::size_t taken = csv_parse(&parser_->state, segment.data(), segment.size(), onField,
-                                      onRecordEnd, this);
+  const std::size_t taken =
+      csv_parse(&parser_->state, segment.data(), segment.size(), onField, onRecordEnd, this);
   if (taken != segment.size()) {
     doneCount_ = 0;
     if (csv_error(&parser_->state) == CSV_EPARSE) {
@@ -91,8 +91,8 @@ void CsvReader::feed(std::string_view bytes, const RecordHandler& onRecord) {
     const std::size_t want = ByteOrderMark.size() - bomPrefix_.size();
     bomPrefix_.append(bytes.substr(0, want));
     bytes.remove_prefix(std::min(want, bytes.size()));
-    if (bomPrefix_.size() < ByteOrderMark.size() &&
-        ByteOrderMark.starts_with(bomPrefix_) && bytes.empty())
+    if (bomPrefix_.size() < ByteOrderMark.size() && ByteOrderMark.starts_with(bomPrefix_) &&
+        bytes.empty())
       return;  // not yet known
     bomSettled_ = true;
     const std::string head = bomPrefix_ == ByteOrderMark ? std::string() : bomPrefix_;
@@ -103,7 +103,8 @@ void CsvReader::feed(std::string_view bytes, const RecordHandler& onRecord) {
     const std::size_t limit = std::min(bytes.size(), MaxSegment);
     const void* lf = std::memchr(bytes.data(), '\n', limit);
     const std::size_t length =
-        lf == nullptr ? limit : static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+        lf == nullptr ? limit
+                      : static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
     feedSegment(bytes.substr(0, length), onRecord);
     bytes.remove_prefix(length);
   }

@@ -77,8 +77,8 @@ void MergeInput::openSpool() {
     if (spool_ >= 0) ::unlink(path.c_str());
   }
   if (spool_ < 0)
-    throw CommandFailure(exitstatus::PrinterFault, "cannot keep " + name_ + " in " + dir + ": " +
-                                                       std::strerror(errno));
+    throw CommandFailure(exitstatus::PrinterFault,
+                         "cannot keep " + name_ + " in " + dir + ": " + std::strerror(errno));
 }
 
 void MergeInput::readFailed(int error) const {

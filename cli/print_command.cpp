@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <tuple>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "cli/command_failure.h"
 #include "cli/counting_target.h"
@@ -77,12 +76,13 @@ void readLabel(const std::string& path, LabelBuffer& label) {
   struct stat info {};
   const bool directory = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
   ::close(fd);
-  if (directory) throw CommandFailure(exitstatus::NoInput, "cannot read " + path + ": it is a directory");
+  if (directory)
+    throw CommandFailure(exitstatus::NoInput, "cannot read " + path + ": it is a directory");
   try {
     ReadLabelFileAtPath(label, path);
   } catch (const Error& e) {
-    throw CommandFailure(exitstatus::NoInput,
-                         "cannot read " + path + " (file error " + std::to_string(e.number()) + ")");
+    throw CommandFailure(exitstatus::NoInput, "cannot read " + path + " (file error " +
+                                                  std::to_string(e.number()) + ")");
   }
 }
 
@@ -117,11 +117,14 @@ class PrintRun {
  public:
   PrintRun(const PrintOptions& options, std::span<const std::string> words, const PrintJob& job,
            long labels)
-      : options_(options), words_(words), labelBytes_(LabelPrinter::labelBytes(job)),
+      : options_(options),
+        words_(words),
+        labelBytes_(LabelPrinter::labelBytes(job)),
         labels_(labels) {
     if (!options.quiet && ::isatty(STDERR_FILENO)) {
-      meter_.emplace([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
-                     std::chrono::steady_clock::now, labels);
+      meter_.emplace(
+          [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
+          std::chrono::steady_clock::now, labels);
     }
   }
 
@@ -158,9 +161,8 @@ class PrintRun {
     const long copies = options_.merge ? options_.copies : 1;
     const long next = options_.startAt + sent / copies;
     sayOf(std::string("to go on with ") + (options_.merge ? "record " : "copy ") +
-          std::to_string(next) + (options_.merge && *options_.merge == "-"
-                                      ? ", with the same standard input:"
-                                      : ":"));
+          std::to_string(next) +
+          (options_.merge && *options_.merge == "-" ? ", with the same standard input:" : ":"));
     say("  " + resumeCommand(words_, next));
   }
 

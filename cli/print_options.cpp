@@ -10,7 +10,8 @@ namespace varnello {
 
 namespace {
 
-constexpr const char* Footer = R"(Each record of a merge is one label: for a standard label its fields are
+constexpr const char* Footer =
+    R"(Each record of a merge is one label: for a standard label its fields are
 lines 1 to 5; with --two-part the From part is lines 1-5 of LABEL.LBL and each
 record fills the To part. Records are CSV (RFC 4180: quoted fields may hold
 commas, doubled quotes and line breaks), UTF-8 with or without a byte-order
@@ -51,10 +52,13 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
       "print", "Print a label file, or one label for each record of a merge, without the screen.");
   print.footer(Footer);
   print.formatter(makeHelpFormat());
-  print.add_option("LABEL.LBL", options.label,
-                   "the label file (with --two-part --merge: the From part)")
+  print
+      .add_option("LABEL.LBL", options.label,
+                  "the label file (with --two-part --merge: the From part)")
       ->type_name("");
-  print.add_option("--copies", options.copies, "copies of the label, or of each record's (default 1)")
+  print
+      .add_option("--copies", options.copies,
+                  "copies of the label, or of each record's (default 1)")
       ->type_name("N")
       ->check(CLI::Range(1, 9999));
   print.add_flag("--two-part", options.twoPart, "two-part labels: lines 1-5 From, 6-10 To");
@@ -68,30 +72,34 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
   };
   skip("--skip-before", options.skipBefore,
        "N + 1 blank lines after From (default: VRNO.INI, else 3)");
-  skip("--skip-after", options.skipAfter,
-       "N + 1 blank lines after To (default: VRNO.INI, else 3)");
+  skip("--skip-after", options.skipAfter, "N + 1 blank lines after To (default: VRNO.INI, else 3)");
   print.add_flag("--upper-case", options.upperCase, "print in capitals");
   print.add_flag("--no-punctuation", options.noPunctuation,
                  "blank out \" : ; , . and ' when printing");
-  print.add_option("--printer", options.printer,
-                   "a device or file, socket://HOST[:PORT], '|COMMAND' (as for the screen)")
+  print
+      .add_option("--printer", options.printer,
+                  "a device or file, socket://HOST[:PORT], '|COMMAND' (as for the screen)")
       ->type_name("TARGET")
       ->check(CLI::Validator(printerError, "TARGET", "printer target"));
-  CLI::Option* merge =
-      print.add_option("--merge", options.merge, "one label for each record of FILE ('-': standard input)")
-          ->type_name("FILE");
+  CLI::Option* merge = print
+                           .add_option("--merge", options.merge,
+                                       "one label for each record of FILE ('-': standard input)")
+                           ->type_name("FILE");
   print.add_flag("--tsv", options.tsv, "the records are tab-separated (also for FILE.tsv)")
       ->needs(merge);
   print.add_flag("--header", options.header, "the first record names the columns")->needs(merge);
-  print.add_option("--fields", options.fields,
-                   "the columns for lines 1-5: 2,4,5, or with --header name,street,city")
+  print
+      .add_option("--fields", options.fields,
+                  "the columns for lines 1-5: 2,4,5, or with --header name,street,city")
       ->type_name("LIST")
       ->needs(merge);
-  print.add_flag("--truncate", options.truncate,
-                 "cut fields over 40 characters, with a warning, instead of refusing them")
+  print
+      .add_flag("--truncate", options.truncate,
+                "cut fields over 40 characters, with a warning, instead of refusing them")
       ->needs(merge);
-  print.add_option("--start-at", options.startAt,
-                   "begin with record N of the merge (or copy N of one label)")
+  print
+      .add_option("--start-at", options.startAt,
+                  "begin with record N of the merge (or copy N of one label)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
   print.add_flag("-q,--quiet", options.quiet, "no progress line on a terminal");

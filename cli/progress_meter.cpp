@@ -27,7 +27,10 @@ std::string clockText(long seconds) {
 }  // namespace
 
 ProgressMeter::ProgressMeter(Writer write, Clock clock, long total)
-    : write_(std::move(write)), clock_(std::move(clock)), total_(total), start_(clock_()),
+    : write_(std::move(write)),
+      clock_(std::move(clock)),
+      total_(total),
+      start_(clock_()),
       lastDrawn_(start_) {}
 
 ProgressMeter::~ProgressMeter() {

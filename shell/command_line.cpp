@@ -74,7 +74,9 @@ std::string missingValue(const CLI::App& app, const std::string& message,
   if (option == nullptr) return message;
   const std::string type = option->get_type_name().substr(0, option->get_type_name().find(':'));
   return "option '" + name + "' needs " +
-         (type.empty() ? "a value" : type == "N" ? "a number" : "a " + type);
+         (type.empty()  ? "a value"
+          : type == "N" ? "a number"
+                        : "a " + type);
 }
 
 }  // namespace
@@ -109,8 +111,7 @@ CommandLine parseCommandLine(std::span<const char* const> args) {
     line.version = true;
   } catch (const CLI::ArgumentMismatch& e) {
     if (parser.print->parsed()) line.command = "varnello print";
-    line.error =
-        missingValue(parser.print->parsed() ? *parser.print : parser.app, e.what(), args);
+    line.error = missingValue(parser.print->parsed() ? *parser.print : parser.app, e.what(), args);
   } catch (const CLI::ParseError& e) {
     if (parser.print->parsed()) line.command = "varnello print";
     line.error = e.what();

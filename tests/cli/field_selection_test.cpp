@@ -40,7 +40,8 @@ TEST_P(FieldSelectionParse, ReadsNumbersAndNames) {
       FieldSelection::parse(c.spec);
       ADD_FAILURE() << c.spec << " was taken";
     } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.spec << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos)
+          << c.spec << ": " << e.what();
     }
     return;
   }

@@ -58,8 +58,8 @@ TEST(PrintOptions, DefaultsAreOneCopyAndTheSkipsOfTheSettings) {
 }
 
 TEST(PrintOptions, AMergeWithItsFormat) {
-  const Parsed p = parse({"--merge", "list.txt", "--tsv", "--header", "--fields", "name,city",
-                          "--truncate"});
+  const Parsed p =
+      parse({"--merge", "list.txt", "--tsv", "--header", "--fields", "name,city", "--truncate"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.merge, "list.txt");
   EXPECT_TRUE(mergeIsTsv(p.options));

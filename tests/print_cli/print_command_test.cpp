@@ -2,7 +2,6 @@
 // directory, printing into a file, its standard error and exit status read.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <algorithm>
@@ -32,14 +31,14 @@ namespace fs = std::filesystem;
 
 const std::string SetUpBytes(LabelPrinter::SetUpSequence);
 
-const std::vector<std::string> Home = {"Ann O'Neil", "12 Mill Lane, Flat 2", "Hove",
-                                       "East Sussex",  "BN3 1AA",              "To: Bob Jones",
-                                       "3 Quay Road.",  "Whitby",              "N. Yorks",
-                                       "YO21 1BX"};
+const std::vector<std::string> Home = {
+    "Ann O'Neil",    "12 Mill Lane, Flat 2", "Hove",   "East Sussex", "BN3 1AA",
+    "To: Bob Jones", "3 Quay Road.",         "Whitby", "N. Yorks",    "YO21 1BX"};
 
 void writeLabel(const std::string& name, const std::vector<std::string>& lines) {
   LabelBuffer label;
-  for (std::size_t i = 0; i < lines.size(); ++i) storeLine(label, static_cast<int>(i) + 1, lines[i]);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    storeLine(label, static_cast<int>(i) + 1, lines[i]);
   WriteLabelFile(label, name);
 }
 
@@ -83,7 +82,8 @@ std::string screenBytes(const std::string& labelName, const ScreenPrint& how) {
 
 // What the printing core sends for a merge of these labels: the set-up
 // sequence, then each label as it prints alone.
-std::string coreMerge(PrintJob job, int firstLine, const std::vector<std::vector<std::string>>& records) {
+std::string coreMerge(PrintJob job, int firstLine,
+                      const std::vector<std::vector<std::string>>& records) {
   std::string out = SetUpBytes;
   for (const auto& record : records) {
     PrintJob one = job;
@@ -104,8 +104,12 @@ class PrintCommandTest : public ScratchDirTest {
   static PrintRun run(std::vector<std::string> args, const std::optional<std::string>& input = {}) {
     return runVarnello(here(), args, input);
   }
-  static std::string printed(const std::string& name = "out.prn") { return fileBytes(here() / name); }
-  static bool printedNothing(const std::string& name = "out.prn") { return !fs::exists(here() / name); }
+  static std::string printed(const std::string& name = "out.prn") {
+    return fileBytes(here() / name);
+  }
+  static bool printedNothing(const std::string& name = "out.prn") {
+    return !fs::exists(here() / name);
+  }
 };
 
 // --- One label file, N copies: the bytes of the screen -----------------------
@@ -122,19 +126,30 @@ void PrintTo(const SameAsScreenCase& c, std::ostream* os) { *os << c.name; }
 const SameAsScreenCase sameAsScreenCases[] = {
     {"one standard label", {}, {}, nullptr},
     {"250 standard copies", {"--copies", "250"}, {false, false, false, 250}, nullptr},
-    {"standard, both options", {"--copies", "3", "--upper-case", "--no-punctuation"},
-     {false, true, true, 3}, nullptr},
-    {"two-part with the default skips", {"--two-part", "--copies", "2"}, {true, false, false, 2},
+    {"standard, both options",
+     {"--copies", "3", "--upper-case", "--no-punctuation"},
+     {false, true, true, 3},
      nullptr},
-    {"two-part with the skips of VRNO.INI", {"--two-part", "--copies", "4", "--upper-case"},
-     {true, true, false, 4}, " 12 \r\n 0 \r\n"},
-    {"two-part, a negative skip and no punctuation", {"--two-part", "--no-punctuation"},
-     {true, false, true, 1}, "-4 \r\n 7 \r\n"},
-    {"a VRNO.INI the screen cannot read gives 3 and 3", {"--two-part", "--copies", "2"},
-     {true, false, false, 2}, " 99999 \r\n"},
+    {"two-part with the default skips",
+     {"--two-part", "--copies", "2"},
+     {true, false, false, 2},
+     nullptr},
+    {"two-part with the skips of VRNO.INI",
+     {"--two-part", "--copies", "4", "--upper-case"},
+     {true, true, false, 4},
+     " 12 \r\n 0 \r\n"},
+    {"two-part, a negative skip and no punctuation",
+     {"--two-part", "--no-punctuation"},
+     {true, false, true, 1},
+     "-4 \r\n 7 \r\n"},
+    {"a VRNO.INI the screen cannot read gives 3 and 3",
+     {"--two-part", "--copies", "2"},
+     {true, false, false, 2},
+     " 99999 \r\n"},
 };
 
-class SameAsScreen : public PrintCommandTest, public testing::WithParamInterface<SameAsScreenCase> {};
+class SameAsScreen : public PrintCommandTest,
+                     public testing::WithParamInterface<SameAsScreenCase> {};
 
 TEST_P(SameAsScreen, SendsTheBytesTheScreenSendsForTheLoadedLabel) {
   const SameAsScreenCase& c = GetParam();
@@ -194,7 +209,7 @@ struct MergeCase {
   const char* name;
   std::string file;  // the merge file's name
   std::string bytes;
-  std::vector<std::string> args;  // after `print`, before --merge FILE
+  std::vector<std::string> args;                 // after `print`, before --merge FILE
   std::vector<std::vector<std::string>> labels;  // the label lines of each record, as printed
   std::string errors = "";
 };
@@ -202,28 +217,57 @@ struct MergeCase {
 void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
 const MergeCase mergeCases[] = {
-    {"one record a label, LF", "a.csv", "Ann,12 Mill Lane,Hove\nBob,Flat 4,Whitby\n", {},
+    {"one record a label, LF",
+     "a.csv",
+     "Ann,12 Mill Lane,Hove\nBob,Flat 4,Whitby\n",
+     {},
      {{"Ann", "12 Mill Lane", "Hove"}, {"Bob", "Flat 4", "Whitby"}}},
-    {"CR LF and no line end at the end", "a.csv", "Ann,Hove\r\nBob,Whitby", {},
+    {"CR LF and no line end at the end",
+     "a.csv",
+     "Ann,Hove\r\nBob,Whitby",
+     {},
      {{"Ann", "Hove"}, {"Bob", "Whitby"}}},
-    {"quoted commas and quotes", "a.csv", "\"Smith, Ann\",\"12 \"\"Rose\"\" Lane\"\n", {},
+    {"quoted commas and quotes",
+     "a.csv",
+     "\"Smith, Ann\",\"12 \"\"Rose\"\" Lane\"\n",
+     {},
      {{"Smith, Ann", "12 \"Rose\" Lane"}}},
-    {"a byte-order mark and letters of code page 850", "a.csv",
-     "\xEF\xBB\xBFM\xC3\xBCller,\xC3\x85rhus\n", {}, {{"M\x81ller", "\x8Frhus"}}},
+    {"a byte-order mark and letters of code page 850",
+     "a.csv",
+     "\xEF\xBB\xBFM\xC3\xBCller,\xC3\x85rhus\n",
+     {},
+     {{"M\x81ller", "\x8Frhus"}}},
     {"five fields fill the label", "a.csv", "1,2,3,4,5\n", {}, {{"1", "2", "3", "4", "5"}}},
     {"TSV by its name", "a.tsv", "Smith, Ann\tHove\n", {}, {{"Smith, Ann", "Hove"}}},
     {"TSV by --tsv", "a.txt", "Smith, Ann\tHove\n", {"--tsv"}, {{"Smith, Ann", "Hove"}}},
     {"a header is no label", "a.csv", "name,city\nAnn,Hove\n", {"--header"}, {{"Ann", "Hove"}}},
-    {"fields by number", "a.csv", "7,Ann,x,Hove,BN3\n", {"--fields", "2,4,5"},
+    {"fields by number",
+     "a.csv",
+     "7,Ann,x,Hove,BN3\n",
+     {"--fields", "2,4,5"},
      {{"Ann", "Hove", "BN3"}}},
-    {"fields by header name, in their order", "a.csv", "id,Name,City\n7,Ann,Hove\n",
-     {"--header", "--fields", "city,name"}, {{"Hove", "Ann"}}},
-    {"picked fields leave out a sixth", "a.csv", "1,2,3,4,5,6\n", {"--fields", "6,1"}, {{"6", "1"}}},
+    {"fields by header name, in their order",
+     "a.csv",
+     "id,Name,City\n7,Ann,Hove\n",
+     {"--header", "--fields", "city,name"},
+     {{"Hove", "Ann"}}},
+    {"picked fields leave out a sixth",
+     "a.csv",
+     "1,2,3,4,5,6\n",
+     {"--fields", "6,1"},
+     {{"6", "1"}}},
     {"blank lines are no records", "a.csv", "Ann\n\nBob\n", {}, {{"Ann"}, {"Bob"}}},
-    {"truncate cuts a long field with a warning", "a.csv",
-     "Ann," + std::string(46, 's') + "\n", {"--truncate"}, {{"Ann", std::string(40, 's')}},
+    {"truncate cuts a long field with a warning",
+     "a.csv",
+     "Ann," + std::string(46, 's') + "\n",
+     {"--truncate"},
+     {{"Ann", std::string(40, 's')}},
      "a.csv:1: warning: field 2 is 46 characters, cut to 40\n"},
-    {"start-at skips the first records", "a.csv", "A\nB\nC\nD\n", {"--start-at", "3"}, {{"C"}, {"D"}}},
+    {"start-at skips the first records",
+     "a.csv",
+     "A\nB\nC\nD\n",
+     {"--start-at", "3"},
+     {{"C"}, {"D"}}},
 };
 
 class Merge : public PrintCommandTest, public testing::WithParamInterface<MergeCase> {};
@@ -248,8 +292,8 @@ TEST_F(PrintCommandTest, ATwoPartMergeTakesTheFromPartFromTheLabelFile) {
   writeLabel("HOME.LBL", Home);
   writeBytes("VRNO.INI", " 1 \r\n 2 \r\n");
   writeBytes("to.csv", "Bob Jones,3 Quay Road\nCara Diaz,\"Flat 1, The Mews\",York,,YO1\n");
-  const PrintRun cli = run({"print", "--two-part", "HOME.LBL", "--merge", "to.csv", "--copies",
-                            "2", "--no-punctuation", "--printer", "out.prn"});
+  const PrintRun cli = run({"print", "--two-part", "HOME.LBL", "--merge", "to.csv", "--copies", "2",
+                            "--no-punctuation", "--printer", "out.prn"});
   ASSERT_EQ(cli.status, 0) << cli.errors;
   PrintJob job;
   job.type = LabelType::TwoPart;
@@ -259,8 +303,9 @@ TEST_F(PrintCommandTest, ATwoPartMergeTakesTheFromPartFromTheLabelFile) {
   job.copies = 2;
   for (int n = 1; n <= 5; ++n) storeLine(job.label, n, Home[static_cast<std::size_t>(n - 1)]);
   EXPECT_EQ(shown(printed()),
-            shown(coreMerge(job, 6, {{"Bob Jones", "3 Quay Road"},
-                                     {"Cara Diaz", "Flat 1, The Mews", "York", "", "YO1"}})));
+            shown(coreMerge(job, 6,
+                            {{"Bob Jones", "3 Quay Road"},
+                             {"Cara Diaz", "Flat 1, The Mews", "York", "", "YO1"}})));
 }
 
 TEST_F(PrintCommandTest, StandardInputPrintsAsTheFileDoes) {
@@ -279,7 +324,7 @@ TEST_F(PrintCommandTest, StandardInputPrintsAsTheFileDoes) {
 
 struct BadDataCase {
   const char* name;
-  std::string bytes;  // of a.csv
+  std::string bytes;              // of a.csv
   std::vector<std::string> args;  // after `print --merge a.csv`
   std::string errors;
   int status = 65;
@@ -288,38 +333,61 @@ struct BadDataCase {
 void PrintTo(const BadDataCase& c, std::ostream* os) { *os << c.name; }
 
 const BadDataCase badDataCases[] = {
-    {"a 41-character field", "ok\nAnn," + std::string(41, 'x') + "\n", {},
+    {"a 41-character field",
+     "ok\nAnn," + std::string(41, 'x') + "\n",
+     {},
      "a.csv:2: field 2 is 41 characters (at most 40)\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
-    {"a sixth field", "1,2,3,4,5,6\n", {},
+    {"a sixth field",
+     "1,2,3,4,5,6\n",
+     {},
      "a.csv:1: 6 fields (at most 5; --fields picks the ones to print)\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
-    {"a euro sign", "Price,5 \xE2\x82\xAC\n", {},
+    {"a euro sign",
+     "Price,5 \xE2\x82\xAC\n",
+     {},
      "a.csv:1: field 2 holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
-    {"a line break in quotes is read and refused", "\"Flat 4\nQuay Road\",x\nlast,", {},
+    {"a line break in quotes is read and refused",
+     "\"Flat 4\nQuay Road\",x\nlast,",
+     {},
      "a.csv:1: field 1 holds a line break\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
-    {"every problem is listed, with the header's names", "name,city\nAnn,Hove\n" + std::string(46, 'n') + ",\xE2\x82\xAC\n",
+    {"every problem is listed, with the header's names",
+     "name,city\nAnn,Hove\n" + std::string(46, 'n') + ",\xE2\x82\xAC\n",
      {"--header"},
      "a.csv:3: field 1 (name) is 46 characters (at most 40)\n"
      "a.csv:3: field 2 (city) holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have\n"
      "varnello print: 2 problems in a.csv; nothing was printed\n"},
-    {"a quote out of place", "Ann\nBob \"the\" Builder\n", {},
+    {"a quote out of place",
+     "Ann\nBob \"the\" Builder\n",
+     {},
      "a.csv:2: a quote out of place (a field that holds a quote must be enclosed in quotes, and "
      "each quote in it doubled)\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
-    {"an empty file", "", {}, "varnello print: a.csv holds no record to print; nothing was printed\n"},
-    {"a header alone", "name,city\n", {"--header"},
+    {"an empty file",
+     "",
+     {},
      "varnello print: a.csv holds no record to print; nothing was printed\n"},
-    {"a name the header lacks", "name,city\nAnn,Hove\n", {"--header", "--fields", "name,zip"},
+    {"a header alone",
+     "name,city\n",
+     {"--header"},
+     "varnello print: a.csv holds no record to print; nothing was printed\n"},
+    {"a name the header lacks",
+     "name,city\nAnn,Hove\n",
+     {"--header", "--fields", "name,zip"},
      "a.csv:1: no column is named 'zip'\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
-    {"a picked column a record lacks", "a,b,c\nd,e\n", {"--fields", "1,3"},
+    {"a picked column a record lacks",
+     "a,b,c\nd,e\n",
+     {"--fields", "1,3"},
      "a.csv:2: no field 3 (the record has 2)\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
-    {"start-at past the last record", "a\nb\n", {"--start-at", "3"},
-     "varnello print: --start-at 3 is past the last of 2 records in a.csv\n", 2},
+    {"start-at past the last record",
+     "a\nb\n",
+     {"--start-at", "3"},
+     "varnello print: --start-at 3 is past the last of 2 records in a.csv\n",
+     2},
 };
 
 class BadData : public PrintCommandTest, public testing::WithParamInterface<BadDataCase> {};
@@ -356,13 +424,17 @@ struct NoInputCase {
 void PrintTo(const NoInputCase& c, std::ostream* os) { *os << c.name; }
 
 const NoInputCase noInputCases[] = {
-    {"a missing merge file", {"--merge", "missing.csv"},
+    {"a missing merge file",
+     {"--merge", "missing.csv"},
      "varnello print: cannot open missing.csv: No such file or directory\n"},
-    {"a directory as merge file", {"--merge", "dir"},
+    {"a directory as merge file",
+     {"--merge", "dir"},
      "varnello print: cannot read dir: it is a directory\n"},
-    {"a missing label file", {"MISSING.LBL"},
+    {"a missing label file",
+     {"MISSING.LBL"},
      "varnello print: cannot open MISSING.LBL: No such file or directory\n"},
-    {"a missing sender of a two-part merge", {"--two-part", "MISSING.LBL", "--merge", "dir"},
+    {"a missing sender of a two-part merge",
+     {"--two-part", "MISSING.LBL", "--merge", "dir"},
      "varnello print: cannot open MISSING.LBL: No such file or directory\n"},
 };
 
@@ -392,17 +464,19 @@ TEST_F(PrintCommandTest, AWrongCommandLineIsAUsageErrorWithAHint) {
 // The printer is a file that may grow to `limit` bytes: the write that passes it
 // fails, as a full disk or a printer that gives up would.
 PrintRun runWithFileLimit(const std::vector<std::string>& args, std::size_t limit) {
-  return runVarnello(fs::current_path(), args, std::nullopt,
-                     {"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(limit) + " \"$@\"",
-                      "sh"});
+  return runVarnello(
+      fs::current_path(), args, std::nullopt,
+      {"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(limit) + " \"$@\"",
+       "sh"});
 }
 
 TEST_F(PrintCommandTest, APrinterFaultMidMergeSaysHowFarItGotAndTheCommandThatGoesOn) {
   std::string csv;
-  for (int i = 1; i <= 2000; ++i) csv += "Name " + std::to_string(i) + ",Street " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 2000; ++i)
+    csv += "Name " + std::to_string(i) + ",Street " + std::to_string(i) + "\n";
   writeBytes("list.csv", csv);
-  const std::vector<std::string> args = {"print", "--merge", "list.csv", "--copies", "2",
-                                         "--printer", "part1.prn"};
+  const std::vector<std::string> args = {"print", "--merge",   "list.csv", "--copies",
+                                         "2",     "--printer", "part1.prn"};
   const PrintRun failed = runWithFileLimit(args, 200000);
   ASSERT_EQ(failed.status, 74) << failed.errors;
   // Only whole blocks the printer took count: three of 64 KiB.
@@ -415,16 +489,18 @@ TEST_F(PrintCommandTest, APrinterFaultMidMergeSaysHowFarItGotAndTheCommandThatGo
   EXPECT_EQ(failed.errors,
             "varnello print: Undefined Error, contact author! (printer error 57: the printer "
             "could not be written)\n"
-            "varnello print: " + std::to_string(labels) +
+            "varnello print: " +
+                std::to_string(labels) +
                 " of 4000 labels went to the printer (the next may be partly printed, and a "
                 "printer that buffers may not have printed the last few)\n"
-                "varnello print: to go on with record " + std::to_string(record) + ":\n  " +
-                resume + "\n");
+                "varnello print: to go on with record " +
+                std::to_string(record) + ":\n  " + resume + "\n");
   // Going on with that command, into a fresh file, gives the rest of the print.
   const PrintRun rest = run({"print", "--merge", "list.csv", "--copies", "2", "--printer",
                              "part2.prn", "--start-at", std::to_string(record)});
   ASSERT_EQ(rest.status, 0) << rest.errors;
-  ASSERT_EQ(run({"print", "--merge", "list.csv", "--copies", "2", "--printer", "whole.prn"}).status, 0);
+  ASSERT_EQ(run({"print", "--merge", "list.csv", "--copies", "2", "--printer", "whole.prn"}).status,
+            0);
   const std::string whole = printed("whole.prn");
   const std::size_t keptBytes = 3 + static_cast<std::size_t>(record - 1) * 2 * 212;
   EXPECT_TRUE(printed("part1.prn").substr(0, keptBytes) == whole.substr(0, keptBytes));
@@ -433,8 +509,8 @@ TEST_F(PrintCommandTest, APrinterFaultMidMergeSaysHowFarItGotAndTheCommandThatGo
 
 TEST_F(PrintCommandTest, APrinterFaultOfASingleLabelResumesByCopy) {
   writeLabel("HOME.LBL", Home);
-  const PrintRun failed = runWithFileLimit(
-      {"print", "HOME.LBL", "--copies", "2000", "--printer", "out.prn"}, 100000);
+  const PrintRun failed =
+      runWithFileLimit({"print", "HOME.LBL", "--copies", "2000", "--printer", "out.prn"}, 100000);
   ASSERT_EQ(failed.status, 74);
   EXPECT_NE(failed.errors.find("309 of 2000 labels went to the printer"), std::string::npos)
       << failed.errors;

@@ -48,7 +48,9 @@ PrintJob withLines(PrintJob job, int first, const std::vector<std::string>& line
 const std::vector<std::vector<std::string>> Records = {
     {"Ann Smith", "12 Mill Lane", "Hove", "East Sussex", "BN3 1AA"},
     {"Bob Jones", "Flat 4, 3 Quay Road", "Whitby"},
-    {"c\xA4" "cile's", "", "", "", "last"},
+    {"c\xA4"
+     "cile's",
+     "", "", "", "last"},
 };
 
 // A merge sends the set-up sequence once, then each record's label exactly as

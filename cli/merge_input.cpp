@@ -34,15 +34,14 @@ MergeInput::MergeInput(const std::string& name, std::function<void()> stopCheck)
   if (name == "-") {
     fd_ = STDIN_FILENO;
   } else {
-    // Non-blocking while it opens, so that a FIFO without a writer is no hang
-    // here; reading waits as usual.
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // A FIFO waits for its writer here, as `cat` would; a signal ends the wait.
+    while ((fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
+      if (stopCheck_) stopCheck_();
+    }
     if (fd_ < 0)
       throw CommandFailure(exitstatus::NoInput,
                            "cannot open " + name + ": " + std::strerror(errno));
     ownsFd_ = true;
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   }
   try {
     struct stat info {};

@@ -59,6 +59,12 @@ const char* faultCause(int number) {
   }
 }
 
+// "Printer is off! (printer error 68: no such device, ...)"
+std::string faultText(int number) {
+  return std::string(printerFaultMessage(number)) + " (printer error " + std::to_string(number) +
+         ": " + faultCause(number) + ")";
+}
+
 std::string signalName(int signal) {
   const char* name = sigabbrev_np(signal);
   return name == nullptr ? "signal " + std::to_string(signal) : std::string("SIG") + name;
@@ -239,8 +245,7 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     }
   } catch (const Error& fault) {
     run.finish();
-    sayOf(std::string(printerFaultMessage(fault.number())) + " (printer error " +
-          std::to_string(fault.number()) + ": " + faultCause(fault.number()) + ")");
+    sayOf(faultText(fault.number()));
     run.tellWhereItStopped(counted.taken());
     return exitstatus::PrinterFault;
   } catch (const StopRequested& stopped) {
@@ -270,6 +275,10 @@ int runPrintCommand(const PrintOptions& options, std::span<const std::string> wo
   } catch (const StopRequested& stopped) {
     sayOf("stopped by " + signalName(stopped.signal) + " before anything was printed");
     return exitstatus::signalled(stopped.signal);
+  } catch (const Error& fault) {
+    // A printer target that fails as it is opened.
+    sayOf(faultText(fault.number()));
+    return exitstatus::PrinterFault;
   }
 }
 

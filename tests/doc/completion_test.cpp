@@ -94,6 +94,12 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
       {"varnello preview -o W", {"WORK.LBL"}},
       {"varnello --printer cups:d", {"dotmatrix"}},
       {"varnello --printer W", {"WORK.LBL"}},
+      {"varnello pr", {"print"}},
+      {"varnello print --sk", {"--skip-after", "--skip-before"}},
+      {"varnello print --tr", {"--truncate"}},
+      {"varnello print W", {"WORK.LBL"}},
+      {"varnello print --printer cups:l", {"labels_2"}},
+      {"varnello print --merge H", {"HOME.LBL"}},
   };
   for (const Case& c : cases) EXPECT_EQ(complete(c.line), c.offered) << c.line;
 }

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A whole-process mail merge: `varnello print --two-part --merge` of RECORDS
+# records (skips 3 and 3) into a file, side by side with `cat` copying the
+# same output bytes into a file, in one run; then the peak memory of merges of
+# 1,000 and 1,000,000 records, from a file and from standard input (a pipe,
+# which the program spools).
+#
+#   bench/merge_vs_cat.sh [BUILD_DIR] [RECORDS] [RUNS]
+#
+# Needs the varnello target built in BUILD_DIR (default: build). Wall time is
+# taken around each process; peak memory is GNU time's maximum resident set.
+set -euo pipefail
+
+build=${1:-build}
+records=${2:-100000}
+runs=${3:-5}
+program=$build/shell/varnello
+[ -x "$program" ] || { echo "no $program: build the varnello target first" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "needs GNU time (/usr/bin/time)" >&2; exit 2; }
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/merge_vs_cat.XXXXXX")
+trap 'rm -rf "$dir"' EXIT INT TERM
+
+now_ns() { date +%s%N; }
+
+# Runs the command, leaving its wall time in ms in $ms and its peak memory in
+# KiB in $kib.
+measure() {
+  local start end
+  start=$(now_ns)
+  /usr/bin/time -f %M -o "$dir/rss" "$@"
+  end=$(now_ns)
+  ms=$(((end - start) / 1000000))
+  kib=$(tail -n 1 "$dir/rss")
+}
+
+# N records of five fields, some quoted with commas inside, as an address
+# export looks.
+make_records() {
+  awk -v n="$1" 'BEGIN {
+    for (i = 1; i <= n; i++)
+      printf "Customer %d,\"Flat %d, %d Mill Lane\",District %d,Town %d,AB%d %dCD\r\n",
+        i, i % 40, i % 997, i % 50, i % 300, i % 90, i % 9
+  }' > "$2"
+}
+
+# The sender: a label file of ten 40-byte lines and CR LF.
+for line in "Varnello Labels Ltd" "1 High Street" "Hove" "East Sussex" "BN3 1AA" "" "" "" "" ""; do
+  printf '%-40s\r\n' "$line"
+done > "$dir/SENDER.LBL"
+
+merge() { # INPUT OUTPUT: the merge, reading INPUT ("-" for standard input)
+  "$program" print --two-part "$dir/SENDER.LBL" --skip-before 3 --skip-after 3 --quiet \
+    --merge "$1" --printer "$2"
+}
+
+make_records "$records" "$dir/records.csv"
+merge "$dir/records.csv" "$dir/reference.prn"
+bytes=$(wc -c < "$dir/reference.prn")
+echo "two-part merge, skips 3 and 3, $records records: $(wc -c < "$dir/records.csv") bytes in, $bytes bytes out"
+echo "run  varnello ms  cat ms  ratio  varnello KiB  cat KiB"
+
+total_job=0
+total_cat=0
+for ((i = 1; i <= runs; i++)); do
+  rm -f "$dir/print.prn" "$dir/cat.prn"
+  measure "$program" print --two-part "$dir/SENDER.LBL" --skip-before 3 --skip-after 3 --quiet \
+    --merge "$dir/records.csv" --printer "$dir/print.prn"
+  job_ms=$ms job_kib=$kib
+  cmp -s "$dir/print.prn" "$dir/reference.prn" || { echo "run $i: different bytes" >&2; exit 1; }
+  measure sh -c 'exec cat "$1" > "$2"' cat "$dir/reference.prn" "$dir/cat.prn"
+  cat_ms=$ms cat_kib=$kib
+  ratio=$(awk -v a="$job_ms" -v b="$cat_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+  printf '%3d  %11d  %6d  %5s  %12d  %7d\n' "$i" "$job_ms" "$cat_ms" "$ratio" "$job_kib" "$cat_kib"
+  total_job=$((total_job + job_ms))
+  total_cat=$((total_cat + cat_ms))
+done
+awk -v a="$total_job" -v b="$total_cat" -v n="$runs" \
+  'BEGIN { printf "mean varnello %.0f ms, cat %.0f ms, ratio %.2f\n", a / n, b / n, (b > 0 ? a / b : 0) }'
+
+# Peak memory does not grow with the records, from a file or from a pipe.
+for n in 1000 1000000; do
+  make_records "$n" "$dir/peak.csv"
+  rm -f "$dir/peak.prn"
+  measure "$program" print --two-part "$dir/SENDER.LBL" --skip-before 3 --skip-after 3 --quiet \
+    --merge "$dir/peak.csv" --printer "$dir/peak.prn"
+  echo "peak memory, $n records from a file: $kib KiB"
+  rm -f "$dir/peak.prn"
+  measure "$program" print --two-part "$dir/SENDER.LBL" --skip-before 3 --skip-after 3 --quiet \
+    --merge - --printer "$dir/peak.prn" < <(cat "$dir/peak.csv")
+  echo "peak memory, $n records from standard input: $kib KiB"
+done
+rm -f "$dir/peak.csv" "$dir/peak.prn"

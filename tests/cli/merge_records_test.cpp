@@ -1,0 +1,100 @@
+#include "cli/merge_records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/devices/scratch_dir.h"
+
+namespace varnello {
+namespace {
+
+class MergeRecordsTest : public ScratchDirTest {
+ protected:
+  std::vector<std::string> report;
+  MergeRecords::Reporter reporter() {
+    return [this](const std::string& line) { report.push_back(line); };
+  }
+  static std::vector<std::string> labels(MergeRecords& records, long first) {
+    std::vector<std::string> out;
+    records.startLabels(first);
+    RecordLabel label;
+    long number = 0;
+    while (records.nextLabel(label, number)) {
+      std::string text = std::to_string(number) + ":";
+      for (std::size_t i = 0; i < label.lineCount; ++i) text += label.lines[i] + "|";
+      out.push_back(text);
+    }
+    return out;
+  }
+};
+
+TEST_F(MergeRecordsTest, CheckCountsRecordsAndReportsEveryProblemByLine) {
+  put("a.csv", "name,city\nAnn,Hove\n\"Bo\nb\",x\n" + std::string(41, 'c') + ",\n");
+  MergeInput input("a.csv");
+  MergeFormat format;
+  format.header = true;
+  MergeRecords records(input, format);
+  const MergeRecords::Checked checked = records.check(reporter());
+  EXPECT_EQ(checked.records, 3);
+  EXPECT_EQ(checked.errors, 2);
+  EXPECT_EQ(checked.warnings, 0);
+  EXPECT_EQ(report,
+            (std::vector<std::string>{"a.csv:3: field 1 (name) holds a line break",
+                                      "a.csv:5: field 1 (name) is 41 characters (at most 40)"}));
+}
+
+TEST_F(MergeRecordsTest, LabelsComeInOrderFromTheFirstAskedFor) {
+  put("a.tsv", "id\tname\tcity\n1\tAnn\tHove\n2\tBob\tWhitby\n3\tCara\tYork\n");
+  MergeInput input("a.tsv");
+  MergeFormat format;
+  format.separator = CsvReader::Separator::Tab;
+  format.header = true;
+  format.fields = FieldSelection::parse("city,name");
+  MergeRecords records(input, format);
+  ASSERT_EQ(records.check(reporter()).errors, 0);
+  EXPECT_EQ(labels(records, 1),
+            (std::vector<std::string>{"1:Hove|Ann|", "2:Whitby|Bob|", "3:York|Cara|"}));
+  EXPECT_EQ(labels(records, 3), (std::vector<std::string>{"3:York|Cara|"}));
+  EXPECT_TRUE(labels(records, 4).empty());
+}
+
+TEST_F(MergeRecordsTest, ManyRecordsAreHandedOutOneAtATime) {
+  std::string text;
+  for (int i = 1; i <= 50000; ++i)
+    text += "n" + std::to_string(i) + ",\"s, " + std::to_string(i) + "\"\n";
+  put("a.csv", text);
+  MergeInput input("a.csv");
+  MergeRecords records(input, MergeFormat{});
+  ASSERT_EQ(records.check(reporter()).records, 50000);
+  const std::vector<std::string> all = labels(records, 49999);
+  EXPECT_EQ(all, (std::vector<std::string>{"49999:n49999|s, 49999|", "50000:n50000|s, 50000|"}));
+}
+
+TEST_F(MergeRecordsTest, AQuotingFaultEndsTheCheckAsOneError) {
+  put("a.csv", "a\nb\"c\n" + std::string(50, 'x') + "\n");
+  MergeInput input("a.csv");
+  MergeRecords records(input, MergeFormat{});
+  const MergeRecords::Checked checked = records.check(reporter());
+  EXPECT_EQ(checked.errors, 1);
+  ASSERT_EQ(report.size(), 1u);
+  EXPECT_EQ(report[0].rfind("a.csv:2: a quote out of place", 0), 0u) << report[0];
+}
+
+TEST_F(MergeRecordsTest, TruncatedFieldsAreWarnings) {
+  put("a.csv", std::string(45, 'x') + "\n");
+  MergeInput input("a.csv");
+  MergeFormat format;
+  format.truncate = true;
+  MergeRecords records(input, format);
+  const MergeRecords::Checked checked = records.check(reporter());
+  EXPECT_EQ(checked.errors, 0);
+  EXPECT_EQ(checked.warnings, 1);
+  EXPECT_EQ(report,
+            (std::vector<std::string>{"a.csv:1: warning: field 1 is 45 characters, cut to 40"}));
+  EXPECT_EQ(labels(records, 1), (std::vector<std::string>{"1:" + std::string(40, 'x') + "|"}));
+}
+
+}  // namespace
+}  // namespace varnello

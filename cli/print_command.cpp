@@ -25,10 +25,10 @@
 #include "printing/print_job.h"
 #include "storage/label_file.h"
 #include "storage/skip_settings_file.h"
+#include "toolkit/core/error.h"
 #include "toolkit/devices/printer_fault.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
-#include "toolkit/forms/error.h"
 
 namespace varnello {
 

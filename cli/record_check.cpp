@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "storage/label_buffer.h"
-#include "toolkit/forms/cp850.h"
+#include "toolkit/core/cp850.h"
 
 namespace varnello {
 

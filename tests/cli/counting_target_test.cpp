@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/devices/memory_printer_target.h"
+#include "toolkit/core/error.h"
 #include "toolkit/devices/printer_stream.h"
-#include "toolkit/forms/error.h"
+#include "toolkit/testing/memory_printer_target.h"
 
 namespace varnello {
 namespace {

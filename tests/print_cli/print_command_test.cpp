@@ -19,10 +19,11 @@
 #include "tests/devices/printer_test_support.h"
 #include "tests/devices/scratch_dir.h"
 #include "tests/print_cli/print_run.h"
-#include "toolkit/backends/headless_backend.h"
-#include "toolkit/devices/memory_printer_target.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/speaker.h"
+#include "toolkit/testing/headless_backend.h"
+#include "toolkit/testing/memory_printer_target.h"
+#include "toolkit/testing/recording_speaker.h"
 
 namespace varnello {
 namespace {

@@ -8,8 +8,8 @@
 #include "printing/print_job.h"
 #include "storage/label_buffer.h"
 #include "tests/devices/printer_test_support.h"
-#include "toolkit/devices/memory_printer_target.h"
 #include "toolkit/devices/printer_stream.h"
+#include "toolkit/testing/memory_printer_target.h"
 
 namespace varnello {
 namespace {

@@ -3,7 +3,6 @@
 #include <csv.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace varnello {
@@ -11,8 +10,7 @@ namespace varnello {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-// Lines are handed to the parser one at a time, so that every record knows its
-// line; an endless line is cut into pieces of this size.
+// An endless line is handed to the parser in pieces of this size.
 constexpr std::size_t MaxSegment = 64 * 1024;
 
 // Blanks belong to the field (libcsv trims them unless told otherwise).
@@ -56,8 +54,6 @@ void CsvReader::onRecordEnd(int, void* self) {
   ++reader.doneCount_;
   reader.fieldCount_ = 0;
   reader.atRowStart_ = true;
-  // A record that begins later in this line (after a lone CR) starts here.
-  reader.recordLine_ = reader.line_;
 }
 
 void CsvReader::deliver(const RecordHandler& onRecord) {
@@ -74,7 +70,8 @@ void CsvReader::feedSegment(std::string_view segment, const RecordHandler& onRec
   const std::size_t taken =
       csv_parse(&parser_->state, segment.data(), segment.size(), onField, onRecordEnd, this);
   if (taken != segment.size()) {
-    doneCount_ = 0;
+    // The records before the fault are whole, however the bytes came.
+    deliver(onRecord);
     if (csv_error(&parser_->state) == CSV_EPARSE) {
       throw CsvSyntaxError(line_,
                            "a quote out of place (a field that holds a quote must be enclosed "
@@ -99,12 +96,13 @@ void CsvReader::feed(std::string_view bytes, const RecordHandler& onRecord) {
     bomPrefix_.clear();
     if (!head.empty()) feed(head, onRecord);
   }
+  // Pieces end at a CR or LF, the only bytes at which a record can end, so
+  // that where a record begins is known however the bytes come.
   while (!bytes.empty()) {
     const std::size_t limit = std::min(bytes.size(), MaxSegment);
-    const void* lf = std::memchr(bytes.data(), '\n', limit);
-    const std::size_t length =
-        lf == nullptr ? limit
-                      : static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+    std::size_t length = 0;
+    while (length < limit && bytes[length] != '\r' && bytes[length] != '\n') ++length;
+    if (length < limit) ++length;
     feedSegment(bytes.substr(0, length), onRecord);
     bytes.remove_prefix(length);
   }

@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long last = 0;
   for (std::size_t i = 0; i < whole.records.size(); ++i) {
     require(!whole.records[i].empty(), "a record has a field");
-    require(whole.lines[i] > last, "each record starts on a later line");
+    // A lone CR ends a record within a line, so two may share one.
+    require(whole.lines[i] >= last && whole.lines[i] >= 1, "no record starts on an earlier line");
     last = whole.lines[i];
   }
   if (whole.failed) require(whole.failedLine >= last, "a fault comes after the records read");

@@ -76,6 +76,8 @@ const CsvCase csvCases[] = {
      {1},
      "2: a quote out of place"},
     {"text after a closing quote is refused", "\"ab\"c\n", {}, {}, "1: a quote out of place"},
+    {"records before a fault in their line are read", "a\rb\rc\"d\n", {{"a"}, {"b"}}, {1, 1},
+     "1: a quote out of place"},
     {"a quote never closed is refused at the line its record starts",
      "a\n\"b\nc\nd",
      {{"a"}},

@@ -1,8 +1,12 @@
 // `varnello print` as a user runs it: the built program in a scratch
 // directory, printing into a file, its standard error and exit status read.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -544,6 +548,67 @@ TEST_F(PrintCommandTest, ASignalDropsTheJobAndEndsWith128PlusItsNumber) {
   EXPECT_NE(cli.errors.find("varnello print: stopped by SIGTERM\n"), std::string::npos)
       << cli.errors;
   EXPECT_NE(cli.errors.find("to go on with record "), std::string::npos) << cli.errors;
+}
+
+// --- Progress ------------------------------------------------------------------
+
+// What the program writes on standard error when that is a terminal: a
+// pseudo-terminal whose other side the test reads until the program ends.
+std::string terminalErrors(const fs::path& dir, const std::vector<std::string>& args) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return "no pty";
+  const std::string slave = ::ptsname(master);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    const int err = ::open(slave.c_str(), O_RDWR);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (err < 0 || null < 0) ::_exit(121);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(err, 2);
+    std::vector<std::string> words = {VARNELLO_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(122);
+  }
+  std::string out;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the program has ended and closed its side
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  return out;
+}
+
+TEST_F(PrintCommandTest, ATerminalSeesLabelsDoneRateAndTimeLeftUnlessQuiet) {
+  std::string csv;
+  for (int i = 1; i <= 3000; ++i) csv += "Name " + std::to_string(i) + "\n";
+  writeBytes("list.csv", csv);
+  // A printer that takes its time: a block of 64 KiB every fifth of a second.
+  const std::vector<std::string> args = {
+      "print", "--merge", "list.csv", "--printer",
+      "|for i in 1 2 3 4 5 6 7 8; do dd bs=65536 count=1 iflag=fullblock status=none; sleep 0.2; "
+      "done > slow.prn; cat >> slow.prn"};
+  const std::string shownOnTerminal = terminalErrors(here(), args);
+  EXPECT_NE(shownOnTerminal.find(" of 3000 labels"), std::string::npos) << shownOnTerminal;
+  EXPECT_NE(shownOnTerminal.find(" a second, "), std::string::npos) << shownOnTerminal;
+  EXPECT_NE(shownOnTerminal.find(" left\x1b[K"), std::string::npos) << shownOnTerminal;
+  // The line is gone at the end.
+  EXPECT_EQ(shownOnTerminal.substr(shownOnTerminal.size() - 4), "\r\x1b[K");
+  EXPECT_EQ(printed("slow.prn").size(), 3 + 3000 * 212u);
+
+  std::vector<std::string> quiet = args;
+  quiet.push_back("--quiet");
+  EXPECT_EQ(terminalErrors(here(), quiet), "");
 }
 
 }  // namespace

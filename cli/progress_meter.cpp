@@ -47,7 +47,7 @@ std::string ProgressMeter::text(long done, long total,
   const double seconds = std::chrono::duration<double>(elapsed).count();
   if (done <= 0 || seconds <= 0) return line;
   const double rate = static_cast<double>(done) / seconds;
-  line += ", " + std::to_string(std::lround(rate)) + " a second";
+  line.append(", ").append(std::to_string(std::lround(rate))).append(" a second");
   const double left = static_cast<double>(total - done) / rate;
   line += ", " + clockText(std::lround(std::ceil(left))) + " left";
   return line;

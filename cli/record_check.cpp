@@ -7,43 +7,13 @@
 
 #include "storage/label_buffer.h"
 #include "toolkit/core/cp850.h"
+#include "toolkit/core/utf8.h"
 
 namespace varnello {
 
 namespace {
 
 constexpr std::size_t MaxCharacters = LabelBuffer::LineLength;
-
-// The next code point of `text` from `pos`, or none when the bytes there are
-// no well-formed UTF-8 (overlong forms and surrogates included).
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<std::uint8_t>(text[pos]);
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  std::size_t extra = 0;
-  char32_t ch = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, ch = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, ch = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, ch = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (pos + extra >= text.size()) return std::nullopt;
-  for (std::size_t i = 1; i <= extra; ++i) {
-    const auto next = static_cast<std::uint8_t>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (next & 0x3F);
-  }
-  if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-  pos += extra + 1;
-  return ch;
-}
 
 std::string codePointName(char32_t ch) {
   char name[16];
@@ -67,35 +37,41 @@ void convertField(std::string_view text, std::size_t column, const RecordCheckOp
   line.clear();
   std::size_t characters = 0;
   std::optional<std::string> refusal;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::optional<char32_t> ch = nextCodePoint(text, pos);
-    if (!ch) {
+  Utf8Decoder decoder;
+  for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+    // The end of the field must not cut a character short.
+    const Utf8Decoder::Result result =
+        pos < text.size()
+            ? decoder.feed(static_cast<std::uint8_t>(text[pos]))
+            : (decoder.pending() ? Utf8Decoder::Result::Broken : Utf8Decoder::Result::Pending);
+    if (result == Utf8Decoder::Result::Pending) continue;
+    if (result != Utf8Decoder::Result::Char) {
       problems.push_back({false, name() + " is not valid UTF-8"});
       return;
     }
+    const char32_t ch = decoder.ch();
     ++characters;
     // What is cut off is not printed, so it is not checked either.
     if (options.truncate && characters > MaxCharacters) continue;
     if (refusal) continue;
-    if (*ch == '\n' || *ch == '\r') {
+    if (ch == '\n' || ch == '\r') {
       refusal = name() + " holds a line break";
       continue;
     }
-    if (isControl(*ch)) {
-      refusal = name() + " holds the control character " + codePointName(*ch);
+    if (isControl(ch)) {
+      refusal = name() + " holds the control character " + codePointName(ch);
       continue;
     }
-    const std::optional<std::uint8_t> byte = unicodeToCp850(*ch);
+    const std::optional<std::uint8_t> byte = unicodeToCp850(ch);
     if (byte && *byte >= 0x20 && *byte != 0x7F) {
       if (characters <= MaxCharacters) line += static_cast<char>(*byte);
       continue;
     }
     std::string shown;
-    appendUtf8(shown, *ch);
+    appendUtf8(shown, ch);
     // The PC's glyphs for control bytes (a smiling face for 1) would reach the
     // printer as commands.
-    refusal = name() + " holds '" + shown + "' (" + codePointName(*ch) +
+    refusal = name() + " holds '" + shown + "' (" + codePointName(ch) +
               (byte ? "), which the printer takes as a control code"
                     : "), which code page 850 does not have");
   }

@@ -76,7 +76,10 @@ const CsvCase csvCases[] = {
      {1},
      "2: a quote out of place"},
     {"text after a closing quote is refused", "\"ab\"c\n", {}, {}, "1: a quote out of place"},
-    {"records before a fault in their line are read", "a\rb\rc\"d\n", {{"a"}, {"b"}}, {1, 1},
+    {"records before a fault in their line are read",
+     "a\rb\rc\"d\n",
+     {{"a"}, {"b"}},
+     {1, 1},
      "1: a quote out of place"},
     {"a quote never closed is refused at the line its record starts",
      "a\n\"b\nc\nd",
@@ -116,7 +119,7 @@ TEST(CsvReader, ALineLongerThanOnePieceOfTheParserIsOneRecord) {
 
 TEST(CsvReader, ManyRecordsKeepTheirLineNumbers) {
   std::string bytes;
-  for (int i = 1; i <= 5000; ++i) bytes += "r" + std::to_string(i) + ",\"q\nq\"\n";
+  for (int i = 1; i <= 5000; ++i) bytes.append("r").append(std::to_string(i)).append(",\"q\nq\"\n");
   const Read got = readAll(bytes, CsvReader::Separator::Comma, 4096);
   ASSERT_EQ(got.records.size(), 5000u);
   EXPECT_EQ(got.records[4999], (std::vector<std::string>{"r5000", "q\nq"}));

@@ -34,7 +34,7 @@ int statusOf(const std::function<void()>& action, std::string* message = nullptr
 
 std::string bigText() {
   std::string text;
-  for (int i = 0; i < 20000; ++i) text += "record " + std::to_string(i) + ",x\n";
+  for (int i = 0; i < 20000; ++i) text.append("record ").append(std::to_string(i)).append(",x\n");
   return text;
 }
 

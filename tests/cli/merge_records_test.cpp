@@ -63,7 +63,11 @@ TEST_F(MergeRecordsTest, LabelsComeInOrderFromTheFirstAskedFor) {
 TEST_F(MergeRecordsTest, ManyRecordsAreHandedOutOneAtATime) {
   std::string text;
   for (int i = 1; i <= 50000; ++i)
-    text += "n" + std::to_string(i) + ",\"s, " + std::to_string(i) + "\"\n";
+    text.append("n")
+        .append(std::to_string(i))
+        .append(",\"s, ")
+        .append(std::to_string(i))
+        .append("\"\n");
   put("a.csv", text);
   MergeInput input("a.csv");
   MergeRecords records(input, MergeFormat{});

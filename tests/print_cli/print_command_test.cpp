@@ -316,7 +316,8 @@ TEST_F(PrintCommandTest, ATwoPartMergeTakesTheFromPartFromTheLabelFile) {
 TEST_F(PrintCommandTest, StandardInputPrintsAsTheFileDoes) {
   std::string csv;
   for (int i = 1; i <= 3000; ++i)
-    csv += "\"Name " + std::to_string(i) + "\",\"Street, " + std::to_string(i) + "\",Town\n";
+    csv += std::string("\"Name ") + std::to_string(i) + "\",\"Street, " + std::to_string(i) +
+           "\",Town\n";
   writeBytes("list.csv", csv);
   ASSERT_EQ(run({"print", "--merge", "list.csv", "--printer", "file.prn"}).status, 0);
   const PrintRun piped = run({"print", "--merge", "-", "--printer", "stdin.prn"}, csv);
@@ -478,7 +479,11 @@ PrintRun runWithFileLimit(const std::vector<std::string>& args, std::size_t limi
 TEST_F(PrintCommandTest, APrinterFaultMidMergeSaysHowFarItGotAndTheCommandThatGoesOn) {
   std::string csv;
   for (int i = 1; i <= 2000; ++i)
-    csv += "Name " + std::to_string(i) + ",Street " + std::to_string(i) + "\n";
+    csv.append("Name ")
+        .append(std::to_string(i))
+        .append(",Street ")
+        .append(std::to_string(i))
+        .append("\n");
   writeBytes("list.csv", csv);
   const std::vector<std::string> args = {"print", "--merge",   "list.csv", "--copies",
                                          "2",     "--printer", "part1.prn"};
@@ -535,7 +540,7 @@ TEST_F(PrintCommandTest, NoPrinterIsAPrinterFaultBeforeAnythingGoesOut) {
 
 TEST_F(PrintCommandTest, ASignalDropsTheJobAndEndsWith128PlusItsNumber) {
   std::string csv;
-  for (int i = 1; i <= 3000; ++i) csv += "Name " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 3000; ++i) csv.append("Name ").append(std::to_string(i)).append("\n");
   writeBytes("list.csv", csv);
   // A printer that takes nothing: the print waits on it until the signal.
   const PrintRun cli = runVarnello(
@@ -591,7 +596,7 @@ std::string terminalErrors(const fs::path& dir, const std::vector<std::string>& 
 
 TEST_F(PrintCommandTest, ATerminalSeesLabelsDoneRateAndTimeLeftUnlessQuiet) {
   std::string csv;
-  for (int i = 1; i <= 3000; ++i) csv += "Name " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 3000; ++i) csv.append("Name ").append(std::to_string(i)).append("\n");
   writeBytes("list.csv", csv);
   // A printer that takes its time: a block of 64 KiB every fifth of a second.
   const std::vector<std::string> args = {

@@ -40,10 +40,12 @@ void expectTerminalGivenBack(ProgramRun& run) {
       "\"" + text + "\" in " + name);
 }
 
-// Clicks and keys reach the program again, and two presses of Exit end it.
+// Clicks and keys reach the program again (Ctrl+S still no flow control,
+// which would freeze the screen), and two presses of Exit end it.
 void expectInputWorksAndExit(ProgramRun& run) {
   TmuxSession& tmux = run.session();
   run.click("Text2");
+  tmux.key("C-s");
   tmux.text("after");
   EXPECT_TRUE(showsText(run, "Text2", "after"));
   run.click("CmdExit");

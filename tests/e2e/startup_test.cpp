@@ -265,5 +265,20 @@ TEST(EndToEndStartup, An80x24TerminalShowsEverythingButTheLastBorderRow) {
   EXPECT_FALSE(tmux.ended());
 }
 
+// A terminal without cursor addressing is refused as an unknown one is: one
+// line, status 1, nothing of the screen or the mouse taken.
+TEST(EndToEndStartup, ADumbTerminalIsRefusedInOneLine) {
+  TempDir dir;
+  TempDir printerDir;
+  TmuxSession::Options options;
+  options.env = {"TERM=dumb"};
+  TmuxSession tmux(dir.path(), {"--printer", printerDir.file("out.prn")}, 80, 25, options);
+  EXPECT_EQ(tmux.waitForExit(), 1);
+  EXPECT_TRUE(tmux.waitForText("varnello: the terminal cannot place its cursor (TERM=dumb)"))
+      << tmux.screenText();
+  EXPECT_EQ(tmux.paneFormat("#{mouse_any_flag}"), "0");
+  EXPECT_EQ(tmux.paneFormat("#{alternate_on}"), "0");
+}
+
 }  // namespace
 }  // namespace varnello::e2e

@@ -9,6 +9,7 @@ inline constexpr int Printed = 0;
 inline constexpr int Usage = 2;
 inline constexpr int BadData = 65;
 inline constexpr int NoInput = 66;
+inline constexpr int CannotCreate = 73;  // the picture of --preview
 inline constexpr int PrinterFault = 74;
 // Ended by signal n.
 constexpr int signalled(int n) { return 128 + n; }

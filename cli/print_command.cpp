@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <tuple>
 
 #include "cli/command_failure.h"
@@ -18,9 +19,12 @@
 #include "cli/exit_status.h"
 #include "cli/merge_input.h"
 #include "cli/merge_records.h"
+#include "cli/preview_spool.h"
 #include "cli/progress_meter.h"
 #include "cli/resume_command.h"
 #include "cli/stop_signals.h"
+#include "preview/output_file.h"
+#include "preview/render_preview.h"
 #include "printing/label_printer.h"
 #include "printing/print_job.h"
 #include "storage/label_file.h"
@@ -180,6 +184,25 @@ class PrintRun {
   std::optional<ProgressMeter> meter_;
 };
 
+// The print drawn as `varnello preview` draws a printer stream; the labels in
+// trouble are listed. Two-part labels come on the stock whose pitch they fit.
+int draw(const PrintOptions& options, int stream) {
+  PreviewOptions preview;
+  preview.style = options.previewStyle;
+  if (options.twoPart) preview.stock.pitch = 1.5;
+  try {
+    const PreviewSummary summary = renderPreview(stream, *options.preview, preview);
+    std::fputs(troubleReport(summary).c_str(), stderr);
+  } catch (const PreviewWriteError& failure) {
+    sayOf(failure.what());
+    return exitstatus::CannotCreate;
+  } catch (const std::system_error& failure) {
+    sayOf(std::string("cannot read the print back: ") + failure.code().message());
+    return exitstatus::PrinterFault;
+  }
+  return exitstatus::Printed;
+}
+
 int print(const PrintOptions& options, std::span<const std::string> words, StopSignals& stop) {
   PrintJob job;
   job.type = options.twoPart ? LabelType::TwoPart : LabelType::Standard;
@@ -216,8 +239,15 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     labels = job.copies;
   }
 
-  std::unique_ptr<PrinterTarget> target =
-      options.printer ? openPrinterTarget(*options.printer) : openDefaultPrinterTarget();
+  PreviewSpool* spool = nullptr;
+  std::unique_ptr<PrinterTarget> target;
+  if (options.preview) {
+    auto drawn = std::make_unique<PreviewSpool>();
+    spool = drawn.get();
+    target = std::move(drawn);
+  } else {
+    target = options.printer ? openPrinterTarget(*options.printer) : openDefaultPrinterTarget();
+  }
   if (!target) {
     sayOf("no printer: neither /dev/usb/lp0 nor /dev/lp0 is there; say where with --printer");
     return exitstatus::PrinterFault;
@@ -260,6 +290,7 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     return failure.status();
   }
   run.finish();
+  if (spool != nullptr) return draw(options, spool->rewound());
   return exitstatus::Printed;
 }
 

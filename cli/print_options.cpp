@@ -4,6 +4,7 @@
 
 #include "cli/field_selection.h"
 #include "cli/help_format.h"
+#include "preview/render_preview.h"
 #include "toolkit/devices/printer_address.h"
 
 namespace varnello {
@@ -20,22 +21,35 @@ most five fields, each at most 40 characters of code page 850, no control
 character); every problem is listed and nothing is printed.
 
 A printer fault ends the print with the fault's message, how many labels went
-out, and the command that resumes it with --start-at.
+out, and the command that resumes it with --start-at. --preview draws the
+same bytes on a picture of the stock (as 'varnello preview' does; two-part
+labels on 1.5 in pitch) and lists the labels that text runs off.
 
 Exit status: 0 printed; 2 wrong command line; 65 bad data (nothing printed);
-66 input not found or not readable; 74 printer fault (or standard input could
-not be kept while it was checked); 128+N ended by signal N.
+66 input not found or not readable; 73 the --preview picture cannot be
+written; 74 printer fault (or standard input could not be kept while it was
+checked); 128+N ended by signal N.
 
 Examples:
   varnello print HOME.LBL --copies 250
   varnello print --merge addresses.csv --header --fields name,street,city
   varnello print --two-part HOME.LBL --merge customers.tsv --upper-case
   some-query | varnello print --merge - --printer socket://192.0.2.7
+  varnello print --merge addresses.csv --preview labels.pdf    # look first
 )";
 
 std::string printerError(const std::string& text) {
   const ParsedPrinterTarget parsed = parsePrinterTarget(text);
-  return parsed.address ? std::string() : parsed.error;
+  if (!parsed.address) return parsed.error;
+  if (parsed.address->kind == PrinterAddress::Kind::Preview)
+    return "'" + text + "': print draws with --preview OUT instead";
+  return "";
+}
+
+std::string pictureError(const std::string& out) {
+  return pictureKindFor(out)
+             ? std::string()
+             : "'" + out + "' must end in .pdf, .png or .txt, or be - for the terminal";
 }
 
 bool endsWithTsv(const std::string& name) {
@@ -81,6 +95,14 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
                   "a device or file, socket://HOST[:PORT], '|COMMAND' (as for the screen)")
       ->type_name("TARGET")
       ->check(CLI::Validator(printerError, "TARGET", "printer target"));
+  CLI::Option* preview =
+      print
+          .add_option(
+              "--preview", options.preview,
+              "draw the labels into OUT instead of printing: OUT.pdf, OUT.png, OUT.txt or -")
+          ->type_name("OUT")
+          ->check(CLI::Validator(pictureError, "OUT", "picture"));
+  print.get_option("--printer")->excludes(preview);
   CLI::Option* merge = print
                            .add_option("--merge", options.merge,
                                        "one label for each record of FILE ('-': standard input)")

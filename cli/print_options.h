@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "preview/terminal_picture.h"
+
 namespace CLI {
 class App;
 }
@@ -27,6 +29,8 @@ struct PrintOptions {
   bool truncate = false;
   long startAt = 1;
   bool quiet = false;
+  std::optional<std::string> preview;  // draw into this picture instead of printing
+  AttributeCodes previewStyle;         // how `--preview -` shows bold, italic, underline
 };
 
 // Adds the `print` subcommand with its options, which fill `options`, to

@@ -11,6 +11,7 @@
 #include "shell/command_line.h"
 #include "shell/preview_command.h"
 #include "shell/program.h"
+#include "toolkit/backends/terminal/attribute_codes.h"
 #include "toolkit/backends/terminal/terminal_backend.h"
 #include "toolkit/devices/console_speaker.h"
 #include "toolkit/devices/printer_stream.h"
@@ -45,7 +46,12 @@ int main(int argc, char** argv) {
 
   if (options.print) {
     const std::vector<std::string> words(argv, argv + argc);
-    return runPrintCommand(options.printOptions, words);
+    PrintOptions print = options.printOptions;
+    if (print.preview == "-") {
+      const TerminalAttributeCodes codes = terminalAttributeCodes();
+      print.previewStyle = {codes.bold, codes.italic, codes.underline, codes.normal};
+    }
+    return runPrintCommand(print, words);
   }
 
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one

@@ -616,5 +616,53 @@ TEST_F(PrintCommandTest, ATerminalSeesLabelsDoneRateAndTimeLeftUnlessQuiet) {
   EXPECT_EQ(terminalErrors(here(), quiet), "");
 }
 
+// --- Preview instead of printing -------------------------------------------------
+
+TEST_F(PrintCommandTest, PreviewDrawsTheLabelsAndPrintsNothing) {
+  writeBytes("a.csv", "Ann Smith,12 Mill Lane,Hove\nBob Jones,3 Quay Road,Whitby\n");
+  const PrintRun cli = run({"print", "--merge", "a.csv", "--preview", "labels.txt"});
+  ASSERT_EQ(cli.status, 0) << cli.errors;
+  EXPECT_EQ(cli.errors, "");
+  const std::string picture = printed("labels.txt");
+  for (const char* text : {"Ann Smith", "12 Mill Lane", "Hove", "Bob Jones", "Whitby"})
+    EXPECT_NE(picture.find(text), std::string::npos) << text << " in\n" << picture;
+  EXPECT_LT(picture.find("Ann Smith"), picture.find("Bob Jones"));
+}
+
+TEST_F(PrintCommandTest, PreviewOfTwoPartLabelsFitsTheirStock) {
+  writeLabel("HOME.LBL", Home);
+  const PrintRun cli =
+      run({"print", "HOME.LBL", "--two-part", "--copies", "2", "--preview", "labels.pdf"});
+  ASSERT_EQ(cli.status, 0) << cli.errors;
+  // With the default skips each part fits a label of 1.5 in pitch: no trouble.
+  EXPECT_EQ(cli.errors, "");
+  EXPECT_EQ(printed("labels.pdf").substr(0, 5), "%PDF-");
+}
+
+TEST_F(PrintCommandTest, PreviewListsTheLabelsTextRunsOff) {
+  writeLabel("HOME.LBL", Home);
+  // Skips of 20 push the To part of each label onto the next one.
+  const PrintRun cli =
+      run({"print", "HOME.LBL", "--two-part", "--skip-before", "20", "--preview", "labels.txt"});
+  ASSERT_EQ(cli.status, 0) << cli.errors;
+  EXPECT_NE(cli.errors.find("crosses into the next label\n"), std::string::npos) << cli.errors;
+}
+
+TEST_F(PrintCommandTest, PreviewIsNoPrinterTargetAndNeedsAPictureName) {
+  writeLabel("HOME.LBL", Home);
+  EXPECT_EQ(run({"print", "HOME.LBL", "--preview", "labels.ps"}).status, 2);
+  EXPECT_EQ(run({"print", "HOME.LBL", "--preview", "a.pdf", "--printer", "out.prn"}).status, 2);
+  const PrintRun target = run({"print", "HOME.LBL", "--printer", "preview:a.pdf"});
+  EXPECT_EQ(target.status, 2);
+  EXPECT_NE(target.errors.find("--preview OUT"), std::string::npos) << target.errors;
+}
+
+TEST_F(PrintCommandTest, APictureThatCannotBeWrittenEndsWith73) {
+  writeLabel("HOME.LBL", Home);
+  const PrintRun cli = run({"print", "HOME.LBL", "--preview", "missing/labels.pdf"});
+  EXPECT_EQ(cli.status, 73);
+  EXPECT_NE(cli.errors.find("varnello print: "), std::string::npos) << cli.errors;
+}
+
 }  // namespace
 }  // namespace varnello

@@ -81,7 +81,8 @@ void LabelCommands::LoadLabel() {
     return;
   }
   try {
-    ReadLabelFile(buffer_, fileName);
+    // A file can be gigabytes long; a signal to end the program still does.
+    ReadLabelFile(buffer_, fileName, [this] { main_.form.desktop().stopIfEndRequested(); });
   } catch (const Error& e) {
     reportLoadFailure(e.number());
     return;

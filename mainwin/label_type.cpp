@@ -18,6 +18,9 @@ void MainWindow::BtnStdLabel_Click() {
 }
 
 void MainWindow::Btn2Part_Click() {
+  // The skip options and a two-part print are reached only through here: the
+  // stored values are in the boxes before anything can write the file.
+  commands.LoadSkipSettingsOnce();
   PicToInfo.setEnabled(true);
   LabelFrom.setCaption("     From:    ");
   LabelTo.setCaption("    To:   ");

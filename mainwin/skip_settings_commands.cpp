@@ -28,6 +28,20 @@ std::int16_t skipValueOf(const std::string& text) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(*rounded, INT16_MIN, INT16_MAX));
 }
 
+// Whether a failed read of the settings file is one after which the defaults
+// are written: the file is missing, or it was read and holds no two numbers.
+bool replacedByDefaults(int number) {
+  switch (number) {
+    case err::FileNotFound:
+    case err::InputPastEndOfFile:
+    case err::Overflow:
+    case err::TypeMismatch:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 SkipSettingsCommands::SkipSettingsCommands(MainWindow& main, SkipSettings& settings,
@@ -47,10 +61,15 @@ void SkipSettingsCommands::LoadSkipSettings() {
     auto [before, after] = ReadSkipSettingsFile();
     settings_.SkipBefore = before;
     settings_.SkipAfter = after;
-  } catch (const Error&) {
-    // A missing, short or unreadable file, or an item that is no number in
-    // range: the defaults, without a word.
-    DefaultSkipSettings();
+  } catch (const Error& e) {
+    // The defaults, without a word. They replace a missing file or one whose
+    // content is no pair of numbers; a file that exists but cannot be read as
+    // one (no permission, a FIFO, a device, an I/O error) is left as it is.
+    if (replacedByDefaults(e.number())) {
+      DefaultSkipSettings();
+    } else {
+      useDefaults();
+    }
     return;
   }
   main_.TxtSkipBefore.setText(SkipValueText(settings_.SkipBefore));
@@ -86,6 +105,10 @@ void SkipSettingsCommands::DefaultSkipSettings() {
     // that the program goes on with usable values.
     reportWriteFailure();
   }
+  useDefaults();
+}
+
+void SkipSettingsCommands::useDefaults() {
   main_.TxtSkipBefore.setText(SkipValueText(DefaultSkip));
   main_.TxtSkipAfter.setText(SkipValueText(DefaultSkip));
   settings_.SkipBefore = DefaultSkip;

@@ -16,7 +16,8 @@ class SkipSettingsCommands {
 
   // BtnLoad's one-time load.
   void LoadSkipSettingsOnce();
-  // Reads VRNO.INI; any failure falls back to the defaults without a word.
+  // Reads VRNO.INI; any failure falls back to the defaults without a word,
+  // written only where no file or no readable content was there.
   void LoadSkipSettings();
   // Takes the value typed into the box of `which` and saves both values.
   void EnterSkipValue(SkipWhich which);
@@ -27,6 +28,8 @@ class SkipSettingsCommands {
 
  private:
   void reportWriteFailure();
+  // 3 and 3 in memory and in the boxes; the file is not touched.
+  void useDefaults();
 
   MainWindow& main_;
   SkipSettings& settings_;

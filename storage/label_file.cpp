@@ -1,5 +1,7 @@
 #include "storage/label_file.h"
 
+#include <utility>
+
 #include "toolkit/devices/text_file.h"
 
 namespace varnello {
@@ -12,8 +14,9 @@ void WriteLabelFile(const LabelBuffer& buffer, const std::string& name) {
 
 namespace {
 
-void readLabel(LabelBuffer& buffer, const std::string& name, TextInput::Names names) {
-  TextInput in(name, names);
+void readLabel(LabelBuffer& buffer, const std::string& name, TextInput::Names names,
+               StopCheck stop) {
+  TextInput in(name, names, std::move(stop));
   for (int n = 1; n <= LabelBuffer::LineCount && !in.atEnd(); ++n) {
     // Only the first 40 bytes of a line are kept, so any line length costs
     // the same memory.
@@ -24,12 +27,12 @@ void readLabel(LabelBuffer& buffer, const std::string& name, TextInput::Names na
 
 }  // namespace
 
-void ReadLabelFile(LabelBuffer& buffer, const std::string& name) {
-  readLabel(buffer, name, TextInput::Names::CurrentDirectory);
+void ReadLabelFile(LabelBuffer& buffer, const std::string& name, StopCheck stop) {
+  readLabel(buffer, name, TextInput::Names::CurrentDirectory, std::move(stop));
 }
 
-void ReadLabelFileAtPath(LabelBuffer& buffer, const std::string& path) {
-  readLabel(buffer, path, TextInput::Names::AnyPath);
+void ReadLabelFileAtPath(LabelBuffer& buffer, const std::string& path, StopCheck stop) {
+  readLabel(buffer, path, TextInput::Names::AnyPath, std::move(stop));
 }
 
 }  // namespace varnello

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "storage/label_buffer.h"
+#include "toolkit/devices/text_file.h"
 
 namespace varnello {
 
@@ -15,10 +16,11 @@ namespace varnello {
 void WriteLabelFile(const LabelBuffer& buffer, const std::string& name);
 
 // Reads up to ten text lines into lines 1 to 10 by the store rule; the rest of
-// the file is ignored, and lines after the last one read keep what they held
-// (the caller blanks the buffer first).
-void ReadLabelFile(LabelBuffer& buffer, const std::string& name);
+// the file is not read, and lines after the last one read keep what they held
+// (the caller blanks the buffer first). Only regular files are read (54 for a
+// FIFO or a device); `stop` is called between blocks of a long file.
+void ReadLabelFile(LabelBuffer& buffer, const std::string& name, StopCheck stop = {});
 // The same for a file at any path, as named on a command line.
-void ReadLabelFileAtPath(LabelBuffer& buffer, const std::string& path);
+void ReadLabelFileAtPath(LabelBuffer& buffer, const std::string& path, StopCheck stop = {});
 
 }  // namespace varnello

@@ -5,8 +5,11 @@
 namespace varnello {
 
 LabelFileName DeriveLabelFileName(const std::string& labelName) {
-  // Case matters: "noname.lbl" is an ordinary name.
-  if (labelName == UnnamedLabel) return {LabelFileName::Outcome::Unnamed, ""};
+  // Case matters: "noname.lbl" is an ordinary name. No name at all would
+  // save ".LBL", a hidden file the list never shows.
+  if (labelName == UnnamedLabel || labelName.find_first_not_of(' ') == std::string::npos) {
+    return {LabelFileName::Outcome::Unnamed, ""};
+  }
   std::size_t cut = 6;
   for (std::size_t i = 0; i < 7 && i < labelName.size(); ++i) {
     if (labelName[i] == '.' || labelName[i] == ' ') {

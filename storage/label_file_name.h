@@ -11,7 +11,7 @@ inline constexpr const char* UnnamedLabel = "NONAME.LBL";
 struct LabelFileName {
   enum class Outcome {
     File,         // fileName is the DOS name to save under
-    Unnamed,      // exactly "NONAME.LBL"
+    Unnamed,      // exactly "NONAME.LBL", empty, or blanks only
     MissingName,  // the name begins with "." or " "
   };
   Outcome outcome;

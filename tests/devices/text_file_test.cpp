@@ -124,8 +124,10 @@ TEST_F(TextFileTest, ItemsFollowTheListRules) {
       {"1\r2", {"1", "2"}},
       {"1 x", {"1", "x"}},
       {"-5 \r\n", {"-5"}},
-      {"1\n2\r\n", {"1\n2"}},
-      {"1 \r\n\n2", {"1", "\n2"}},
+      {"1\n2\n", {"1", "2"}},
+      {" 12 \n 7 \n", {"12", "7"}},
+      {"1 \r\n\n2", {"1", "", "2"}},
+      {"1\n\r\n2", {"1", "", "2"}},
   };
   for (const auto& c : cases) {
     put("IN.TXT", c.bytes);
@@ -251,7 +253,6 @@ TEST_F(TextFileTest, DeleteTakesTheNameLiterally) {
   put("B.LBL", "b");
   EXPECT_EQ(errorOf([] { DeleteFile("*.LBL"); }), err::FileNotFound);
   EXPECT_EQ(errorOf([] { DeleteFile("?.LBL"); }), err::FileNotFound);
-  EXPECT_EQ(errorOf([] { DeleteFile("a.lbl"); }), err::FileNotFound) << "case counts";
   EXPECT_EQ(entries(), (std::vector<std::string>{"A.LBL", "B.LBL"}));
   DeleteFile("A.LBL");
   EXPECT_EQ(entries(), (std::vector<std::string>{"B.LBL"}));
@@ -303,10 +304,9 @@ TEST_F(TextFileTest, TheLongestNameWorks) {
   EXPECT_EQ(entries(), (std::vector<std::string>{longest}));
 }
 
-TEST_F(TextFileTest, AFifoWithoutWriterReadsAsEmpty) {
+TEST_F(TextFileTest, AFifoIsNoFileToReadAndIsNeverOpened) {
   ASSERT_EQ(::mkfifo("PIPE.LBL", 0644), 0);
-  TextInput in("PIPE.LBL");
-  EXPECT_TRUE(in.atEnd());
+  EXPECT_EQ(errorOf([] { TextInput in("PIPE.LBL"); }), err::BadFileMode);
 }
 
 // The current directory removed under the program: the only way a plain name

@@ -147,8 +147,9 @@ TEST_F(CmdOk, PrintThenARefusedSkipValueEndsInTheCommandsStateWithLoadArmed) {
   refuseSkipValue = true;
   pressOk();
   // The reset clears the armed print, so the last step selects nothing, and
-  // no later test finds a selected option.
-  EXPECT_EQ(log, (Log{"EnterSkipValue:before", "LoadSkipSettingsOnce"}));
+  // no later test finds a selected option. 2 Part asked for the settings
+  // first.
+  EXPECT_EQ(log, (Log{"LoadSkipSettingsOnce", "EnterSkipValue:before", "LoadSkipSettingsOnce"}));
   EXPECT_TRUE(w.BtnLoad.value());
   EXPECT_FALSE(w.BtnPrint.value());
   EXPECT_EQ(w.CmdOk.caption(), "&Load");

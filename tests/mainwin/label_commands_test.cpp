@@ -154,7 +154,8 @@ const NameCase kNames[] = {
     {"A B", "A.LBL", "", ""},
     {"NONAME", "NONAME.LBL", "", ""},
     {"noname.lbl", "noname.LBL", "", ""},
-    {"", ".LBL", "", ""},
+    {"", "", "Enter a label name under the box marked Label Name", "What happened?"},
+    {"   ", "", "Enter a label name under the box marked Label Name", "What happened?"},
     {"NONAME.LBL", "", "Enter a label name under the box marked Label Name", "What happened?"},
     {".X", "", "Enter a Filename!, under the Box Marked: Label Name", "ERROR"},
     {" HOME", "", "Enter a Filename!, under the Box Marked: Label Name", "ERROR"},
@@ -188,7 +189,8 @@ TEST(DeriveLabelFileName, CutsAtTheFirstDotOrBlankOfTheFirstSevenCharacters) {
   EXPECT_EQ(DeriveLabelFileName("AB.CD EF").fileName, "AB.LBL");
   EXPECT_EQ(DeriveLabelFileName("A").fileName, "A.LBL");
   EXPECT_EQ(DeriveLabelFileName(".").outcome, LabelFileName::Outcome::MissingName);
-  EXPECT_EQ(DeriveLabelFileName(" ").outcome, LabelFileName::Outcome::MissingName);
+  EXPECT_EQ(DeriveLabelFileName(" ").outcome, LabelFileName::Outcome::Unnamed);
+  EXPECT_EQ(DeriveLabelFileName(" X").outcome, LabelFileName::Outcome::MissingName);
   EXPECT_EQ(DeriveLabelFileName("NONAME.LBL").outcome, LabelFileName::Outcome::Unnamed);
 }
 

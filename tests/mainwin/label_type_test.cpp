@@ -65,7 +65,8 @@ TEST_F(LabelType, ChangesNeitherTheLinesNorTheCommandNorAnArmedPrint) {
   EXPECT_EQ(w.CmdOk.caption(), "&Print");
   EXPECT_EQ(w.PendingCommand, "PRINT");
   EXPECT_TRUE(inPrintState());
-  EXPECT_EQ(log, Log{});
+  // Only the settings are asked for, so that the skip boxes hold them.
+  EXPECT_EQ(log, Log{"LoadSkipSettingsOnce"});
 }
 
 struct SkipRow {

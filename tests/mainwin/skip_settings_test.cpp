@@ -272,11 +272,38 @@ INSTANTIATE_TEST_SUITE_P(Texts, SkipEntryRefused,
                                            RefusedCase{SkipWhich::After, "", AfterMessage},
                                            RefusedCase{SkipWhich::After, "123", AfterMessage}));
 
-TEST_F(SkipSettingsTest, AnEntryBeforeAnyLoadWritesTheOtherValueAsZero) {
+// 2 Part loads the settings when Load has not yet, so that an entry made
+// right after start-up keeps the other stored value.
+TEST_F(SkipSettingsTest, AnEntryBeforeAnyLoadKeepsTheOtherStoredValue) {
+  put("VRNO.INI", " 12 \r\n 7 \r\n");
+  click(w().Btn2Part);
+  EXPECT_EQ(w().TxtSkipBefore.text(), "12");
+  EXPECT_EQ(w().TxtSkipAfter.text(), "7");
+  EXPECT_EQ(settings().SettingsLoaded, 1);
+  EXPECT_EQ(get("VRNO.INI"), " 12 \r\n 7 \r\n") << "reading writes nothing";
+  expectBox(OptionTitle);
+  click(w().BtnSkipBefore);
+  w().TxtSkipBefore.setText("5");
+  pressOk();
+  EXPECT_EQ(get("VRNO.INI"), " 5 \r\n 7 \r\n");
+  expectValues(5, 7);
+  // Load reads the file no second time.
+  firstClickOfLoad();
+  expectValues(5, 7);
+}
+
+TEST_F(SkipSettingsTest, AnEntryBeforeAnyLoadWithoutAFileKeepsTheDefaultForTheOther) {
   enter(SkipWhich::After, "7");
-  EXPECT_EQ(get("VRNO.INI"), " 0 \r\n 7 \r\n");
-  expectValues(0, 7);
+  EXPECT_EQ(get("VRNO.INI"), " 3 \r\n 7 \r\n");
+  expectValues(3, 7);
+}
+
+TEST_F(SkipSettingsTest, StartUpAndStandardLabelsReadAndWriteNothing) {
+  put("VRNO.INI", " 12 \r\n 7 \r\n");
+  click(w().BtnStdLabel);
   EXPECT_EQ(settings().SettingsLoaded, 0);
+  EXPECT_EQ(w().TxtSkipBefore.text(), "");
+  EXPECT_EQ(entries(), Names{"VRNO.INI"});
 }
 
 TEST_F(SkipSettingsTest, DefaultWritesThreeAndThreeAndShowsThemInTheDisabledBoxes) {
@@ -322,14 +349,19 @@ TEST_F(SkipSettingsTest, AFailedWriteOfDefaultIsReportedTheSameWayAndTheProgramG
   EXPECT_EQ(boxTexts(), (Names{"File Access Error", "File Access Error"}));
 }
 
-TEST_F(SkipSettingsTest, AnUnreadableAndUnwritableFileGivesTheDefaultsAndOneMessage) {
+// Something in the settings file's place that cannot be read as one is left
+// as it is: the defaults hold in memory, and only an entry says it cannot be
+// saved.
+TEST_F(SkipSettingsTest, AnUnreadableThingInTheFilesPlaceGivesTheDefaultsAndIsLeftAlone) {
   std::filesystem::create_directory("VRNO.INI");
-  expectBox("ERROR");
   firstClickOfLoad();
-  EXPECT_EQ(boxTexts(), Names{"File Access Error"});
+  EXPECT_TRUE(boxTexts().empty());
   expectValues(3, 3);
   EXPECT_EQ(w().TxtSkipBefore.text(), "3");
   EXPECT_EQ(settings().SettingsLoaded, 1);
+  EXPECT_TRUE(std::filesystem::is_directory("VRNO.INI"));
+  enter(SkipWhich::Before, "9", "ERROR");
+  EXPECT_EQ(boxTexts(), (Names{OptionMessage, "File Access Error"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,6 +69,31 @@ TEST_F(FileListTest, ListsMatchingRegularFilesCaseBlindAndSorted) {
     EXPECT_EQ(listMatchingFiles(dir_.string(), c.pattern), c.names);
     EXPECT_EQ(listMatchingFiles(".", c.pattern), c.names);
   }
+}
+
+// Names on disk are in the locale's character set (UTF-8 here); the list shows
+// them as the program holds names, in code page 850.
+TEST_F(FileListTest, ListsNamesDecodedFromTheLocaleAsCodePage850) {
+  const std::string old = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  file("Z\xc3\xbcrich.LBL");  // made by any Linux program
+  file("M\x81nchen.LBL");     // from an old disk: 0x81 is no UTF-8
+  file("\xe6\x97\xa5.LBL");   // no character of code page 850
+  file("A\tB.LBL");           // a control character
+  file(
+      "\xc3\x9c"
+      "BER.LBL");  // a capital U with diaeresis
+  EXPECT_EQ(listMatchingFiles(".", "*.LBL"), (Names{"M\x81nchen.LBL", "Z\x81rich.LBL",
+                                                    "\x9a"
+                                                    "BER.LBL"}))
+      << "in the order of code page 850, as DOS sorts";
+  EXPECT_EQ(listMatchingFiles(".",
+                              "\x81"
+                              "BER.LBL"),
+            Names{"\x9a"
+                  "BER.LBL"})
+      << "accented letters match in either case";
+  std::setlocale(LC_CTYPE, old.c_str());
 }
 
 TEST_F(FileListTest, AMissingDirectoryListsNothing) {

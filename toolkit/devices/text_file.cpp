@@ -1,5 +1,6 @@
 #include "toolkit/devices/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +9,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string_view>
+#include <utility>
 
 #include "toolkit/core/control_codes.h"
 #include "toolkit/core/error.h"
+#include "toolkit/core/file_name_text.h"
 
 namespace varnello {
 
@@ -23,6 +30,70 @@ constexpr std::size_t BufferSize = 64 * 1024;
 // Creating a file fails with ENOENT only when the directory itself is gone.
 int createErrorNumber(int errnoValue) {
   return errnoValue == ENOENT ? err::PathNotFound : FileErrorNumber(errnoValue);
+}
+
+// Characters no DOS file name holds, besides "/" and NUL.
+bool holdsForbiddenCharacter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F || std::strchr("*?:<>|\\\"", c) != nullptr;
+  });
+}
+
+bool leavesTheDirectory(std::string_view name) {
+  return name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos;
+}
+
+// Why an existing entry cannot be read as a text file, or 0 when it can.
+int notAFileNumber(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return err::PathFileAccessError;
+  if (!S_ISREG(st.st_mode)) return err::BadFileMode;
+  return 0;
+}
+
+// The user's own right to change the file, not the directory's: on DOS a
+// read-only file could be neither replaced nor deleted.
+void requireWriteAccess(const std::string& diskName) {
+  if (::faccessat(AT_FDCWD, diskName.c_str(), W_OK, AT_EACCESS) != 0) throwErrno();
+}
+
+// A temporary of `diskName` is this prefix and six letters or digits.
+std::string temporaryPrefix(const std::string& diskName) {
+  // The temporary's name stays within the name length limit. Built piece by
+  // piece: GCC 12 warns of `"." + string` wrongly at -O3 (-Wrestrict).
+  std::string prefix = ".";
+  prefix.append(diskName, 0, std::min<std::size_t>(diskName.size(), NAME_MAX - 11));
+  prefix.append(".tmp");
+  return prefix;
+}
+
+constexpr std::size_t TemporarySuffixLength = 6;
+constexpr const char* TemporaryAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string temporarySuffix() {
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, std::strlen(TemporaryAlphabet) - 1);
+  std::string suffix(TemporarySuffixLength, ' ');
+  for (char& c : suffix) c = TemporaryAlphabet[pick(random)];
+  return suffix;
+}
+
+// What a save of ours killed between creating its named temporary and the
+// rename left: regular files of ours that carry the temporary's name.
+void removeStaleTemporaries(const std::string& prefix) {
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + TemporarySuffixLength || !name.starts_with(prefix)) continue;
+    std::string_view suffix = name.substr(prefix.size());
+    if (suffix.find_first_not_of(TemporaryAlphabet) != std::string_view::npos) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 mode_t currentUmask() {
@@ -63,38 +134,75 @@ int FileErrorNumber(int errnoValue) {
 }
 
 void CheckFileName(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
+  if (name.empty() || leavesTheDirectory(name) || holdsForbiddenCharacter(name)) {
     throw Error(err::BadFileName);
   }
+}
+
+std::string ResolveFileName(const std::string& name) {
+  CheckFileName(name);
+  const std::optional<std::string> encoded = fileNameOnDisk(name);
+  if (!encoded) throw Error(err::BadFileName);
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return *encoded;
+  std::optional<std::string> exact;
+  std::optional<std::pair<std::string, std::string>> caseVariant;  // shown name, name on disk
+  bool encodedExists = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string disk = entry->d_name;
+    if (disk == *encoded) {
+      encodedExists = true;
+      break;
+    }
+    const std::optional<std::string> shown = fileNameShown(disk);
+    if (!shown) continue;
+    if (*shown == name) {
+      // A name from an old disk, not valid in the locale, shows as it is.
+      if (!exact) exact = disk;
+    } else if (sameNameIgnoringCase(*shown, name) &&
+               (!caseVariant || fileNameBefore(*shown, caseVariant->first))) {
+      caseVariant = {*shown, disk};
+    }
+  }
+  ::closedir(dir);
+  if (encodedExists) return *encoded;
+  if (exact) return *exact;
+  if (caseVariant) return caseVariant->second;
+  return *encoded;
 }
 
 void DeleteFile(const std::string& name) {
-  CheckFileName(name);
-  if (::unlink(name.c_str()) != 0) throwErrno();
+  // Such a name could never have been given to a file: none is found.
+  if (!name.empty() && !leavesTheDirectory(name) && holdsForbiddenCharacter(name)) {
+    throw Error(err::FileNotFound);
+  }
+  const std::string disk = ResolveFileName(name);
+  struct stat st {};
+  if (::lstat(disk.c_str(), &st) != 0) throwErrno();
+  // A link is removed, not the file it leads to, so only a file's own
+  // permission protects it.
+  if (S_ISREG(st.st_mode)) requireWriteAccess(disk);
+  if (::unlink(disk.c_str()) != 0) throwErrno();
 }
 
-TextInput::TextInput(const std::string& name, Names names) {
-  if (names == Names::CurrentDirectory) {
-    CheckFileName(name);
-  } else if (name.empty()) {
-    throw Error(err::BadFileName);
-  }
-  // Non-blocking so that a FIFO without a writer cannot hold the program up.
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throwErrno();
+TextInput::TextInput(const std::string& name, Names names, StopCheck stop)
+    : stop_(std::move(stop)) {
+  if (names == Names::AnyPath && name.empty()) throw Error(err::BadFileName);
+  const std::string disk = names == Names::CurrentDirectory ? ResolveFileName(name) : name;
+  // A FIFO or a device is refused before it is opened, so that opening has no
+  // effect on it...
   struct stat st {};
-  int number = 0;
-  if (::fstat(fd, &st) != 0) {
-    number = FileErrorNumber(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    number = err::PathFileAccessError;
-  }
+  if (::stat(disk.c_str(), &st) != 0) throwErrno();
+  if (int number = notAFileNumber(st)) throw Error(number);
+  // ...and again after, in case the name stands for something else by now;
+  // non-blocking so that even then a FIFO cannot hold the program up.
+  int fd = ::open(disk.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throwErrno();
+  int number = ::fstat(fd, &st) != 0 ? FileErrorNumber(errno) : notAFileNumber(st);
   if (number != 0) {
     ::close(fd);
     throw Error(number);
   }
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
   buffer_.resize(BufferSize);
 }
@@ -114,6 +222,8 @@ int TextInput::peek() {
   if (pos_ < len_) return static_cast<unsigned char>(buffer_[pos_]);
   if (ended_) return -1;
   if (fd_ < 0) throw Error(err::BadFileNameOrNumber);
+  // A file can be gigabytes long: a signal to end is heeded between blocks.
+  if (stop_) stop_();
   for (;;) {
     ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
     if (n > 0) {
@@ -147,43 +257,61 @@ bool TextInput::atEnd() {
 std::string TextInput::readLine(std::size_t keep) {
   if (atEnd()) throw Error(err::InputPastEndOfFile);
   std::string line;
-  bool afterLf = false;  // a CR right after LFs belongs to the line
+  bool afterLf = false;  // a CR right after LFs (NULs aside) belongs to the line
   for (;;) {
-    // Whole runs of ordinary bytes at a time: a long line is one pass over it.
-    std::size_t start = pos_;
-    while (pos_ < len_) {
-      char b = buffer_[pos_];
-      if (b == CarriageReturn || b == LineFeed || b == '\0') break;
+    if (pos_ == len_ && peek() < 0) return line;
+    while (pos_ < len_ && line.size() < keep) {
+      const char b = buffer_[pos_];
+      if (b == CarriageReturn || b == LineFeed) break;
       ++pos_;
-    }
-    if (pos_ > start) {
+      if (b == '\0') continue;  // dropped, as if it were not there
+      line.push_back(b);
       afterLf = false;
-      if (line.size() < keep) {
-        line.append(buffer_.data() + start, std::min(pos_ - start, keep - line.size()));
-      }
     }
-    int c = get();
-    if (c < 0) return line;
-    if (c == '\0') continue;  // dropped, as if it were not there
+    if (line.size() >= keep) skipLineRest(afterLf);
+    if (pos_ == len_) continue;
+    const char c = buffer_[pos_++];
     if (c == CarriageReturn && !afterLf) {
       if (peek() == LineFeed) get();
       return line;
     }
     afterLf = c == LineFeed;
-    if (line.size() < keep) line.push_back(static_cast<char>(c));
+    if (line.size() < keep) line.push_back(c);
   }
 }
 
-std::string TextInput::readItem() {
+void TextInput::skipLineRest(bool& afterLf) {
+  const char* from = buffer_.data() + pos_;
+  const std::size_t size = len_ - pos_;
+  const void* cr = std::memchr(from, CarriageReturn, size);
+  const std::size_t crAt =
+      cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : size;
+  const void* lf = std::memchr(from, LineFeed, crAt);
+  const std::size_t end =
+      lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : crAt;
+  // Only NULs keep an LF's hold on the CR that follows them.
+  if (afterLf && end > 0 && (from[0] != '\0' || std::memcmp(from, from + 1, end - 1) != 0)) {
+    afterLf = false;
+  }
+  pos_ += end;
+}
+
+std::string TextInput::readItem(std::size_t limit) {
   if (fd_ < 0) throw Error(err::BadFileNameOrNumber);
-  while (peek() == ' ') get();
+  std::size_t taken = 0;
+  auto take = [&] {
+    if (++taken > limit) throw Error(err::Overflow);
+    return get();
+  };
+  while (peek() == ' ') take();
   if (peek() < 0) throw Error(err::InputPastEndOfFile);
   std::string item;
-  for (int c = peek(); c >= 0 && c != ' ' && c != ',' && c != CarriageReturn; c = peek()) {
-    item.push_back(static_cast<char>(get()));
+  for (int c = peek(); c >= 0 && c != ' ' && c != ',' && c != CarriageReturn && c != LineFeed;
+       c = peek()) {
+    item.push_back(static_cast<char>(take()));
   }
-  while (peek() == ' ') get();
-  if (peek() == ',') {
+  while (peek() == ' ') take();
+  if (peek() == ',' || peek() == LineFeed) {
     get();
   } else if (peek() == CarriageReturn) {
     get();
@@ -192,8 +320,8 @@ std::string TextInput::readItem() {
   return item;
 }
 
-std::int16_t TextInput::readInteger() {
-  std::string item = readItem();
+std::int16_t TextInput::readInteger(std::size_t limit) {
+  std::string item = readItem(limit);
   std::size_t i = 0;
   bool negative = false;
   if (i < item.size() && (item[i] == '+' || item[i] == '-')) negative = item[i++] == '-';
@@ -209,25 +337,48 @@ std::int16_t TextInput::readInteger() {
   return static_cast<std::int16_t>(value);
 }
 
-TextOutput::TextOutput(const std::string& name) : name_(name) {
-  CheckFileName(name);
+TextOutput::TextOutput(const std::string& name) : name_(ResolveFileName(name)) {
   mode_t mode = 0644 & ~currentUmask();
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0) {
+  if (::stat(name_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) throw Error(err::PathFileAccessError);
-    if (S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+    if (S_ISREG(st.st_mode)) {
+      requireWriteAccess(name_);
+      mode = st.st_mode & 07777;
+    }
   } else if (errno != ENOENT) {
     throwErrno();
   }
-  // The temporary's name stays within the name length limit.
-  std::string stem = name.substr(0, std::min<std::size_t>(name.size(), NAME_MAX - 11));
-  std::string temp = "." + stem + ".tmpXXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw Error(createErrorNumber(errno));
-  tempName_ = temp;
+  tempPrefix_ = temporaryPrefix(name_);
+  removeStaleTemporaries(tempPrefix_);
+  // An unnamed file is linked through /proc at the end; without /proc, or on
+  // a file system that cannot make one, the temporary is named from the start.
+  int fd = -1;
+  if (::access("/proc/self/fd", X_OK) == 0)
+    fd = ::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    std::string temp = tempPrefix_ + "XXXXXX";
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) throw Error(createErrorNumber(errno));
+    tempName_ = temp;
+  }
   fd_ = fd;
   if (::fchmod(fd_, mode) != 0) fail(FileErrorNumber(errno));
   buffer_.reserve(BufferSize);
+}
+
+void TextOutput::linkUnnamed() {
+  std::string self = "/proc/self/fd/";
+  self += std::to_string(fd_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = tempPrefix_ + temporarySuffix();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      tempName_ = std::move(temp);
+      return;
+    }
+    if (errno != EEXIST) fail(createErrorNumber(errno));
+  }
+  fail(err::PathFileAccessError);
 }
 
 TextOutput::~TextOutput() { discard(); }
@@ -235,7 +386,7 @@ TextOutput::~TextOutput() { discard(); }
 void TextOutput::discard() noexcept {
   if (fd_ >= 0) {
     ::close(fd_);
-    ::unlink(tempName_.c_str());
+    if (!tempName_.empty()) ::unlink(tempName_.c_str());
   }
   fd_ = -1;
   buffer_.clear();
@@ -298,6 +449,7 @@ void TextOutput::close() {
   // A file system that cannot sync (EINVAL, ENOTSUP) has still taken the
   // bytes; only a real failure to store them stops the save.
   if (::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP) fail(FileErrorNumber(errno));
+  if (tempName_.empty()) linkUnnamed();
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {

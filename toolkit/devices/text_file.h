@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -11,26 +12,45 @@ namespace varnello {
 
 // Sequential text files as DOS programs know them: lines end in CR LF, and
 // every failure is an Error carrying the system's file error number. Names are
-// plain names in the current directory; a name that is empty or holds "/" or
-// NUL is a bad file name (64). No file stays open after close() or a failure.
+// plain names in the current directory, in code page 850, and stand for the
+// file whose name differs from them at most in case, as on DOS: the name on
+// disk is in the locale's character set. A name that is empty or holds "/",
+// NUL, a control character or one of * ? : < > | \ " is a bad file name (64).
+// No file stays open after close() or a failure.
 
 // The error number of a failed file operation's errno.
 int FileErrorNumber(int errnoValue);
 
-// Throws Error(64) unless `name` names a file in the current directory.
+// Throws Error(64) unless `name` can name a file in the current directory.
 void CheckFileName(const std::string& name);
 
-// Removes the file of exactly that name; "*" and "?" are no patterns.
+// The name on disk of the file `name` stands for: the entry of exactly that
+// name, else the first (in the file list's order) whose name differs only in
+// case, else the name a new file gets. Error(64) when `name` is a bad file
+// name or has a character the locale's character set lacks.
+std::string ResolveFileName(const std::string& name);
+
+// Removes the file `name` stands for; "*" and "?" are no patterns, so a name
+// holding them, or any character a DOS name cannot hold, names no file (53).
+// A file the user may not write is not removed (75).
 void DeleteFile(const std::string& name);
+
+// Called while a long read goes on; it ends the read by throwing (a signal
+// asked the program to end).
+using StopCheck = std::function<void()>;
 
 class TextInput {
  public:
   // Which names it takes: a plain name in the current directory, as the
-  // screen's files have, or any path, as a file named on a command line.
+  // screen's files have (resolved as above), or any path, as a file named on a
+  // command line (taken byte for byte).
   enum class Names { CurrentDirectory, AnyPath };
 
-  // Opens an existing file: 53 when there is none, 75 for a directory.
-  explicit TextInput(const std::string& name, Names names = Names::CurrentDirectory);
+  // Opens an existing file: 53 when there is none, 75 for a directory, 54
+  // for anything else that is not a regular file (a FIFO, a device), which is
+  // never read. `stop` is called before each block is read.
+  explicit TextInput(const std::string& name, Names names = Names::CurrentDirectory,
+                     StopCheck stop = {});
   ~TextInput();
   TextInput(const TextInput&) = delete;
   TextInput& operator=(const TextInput&) = delete;
@@ -48,12 +68,14 @@ class TextInput {
 
   // One item of a list of numbers: blanks before it skipped, the item ending
   // at a blank, comma or CR; after it further blanks, then one comma or one
-  // line end (CR and the LF right after it) are passed over. 62 when the file
-  // ends before the item starts.
-  std::string readItem();
+  // line end (CR and the LF right after it, or an LF alone) are passed over;
+  // an LF ends the item as a CR does. 62 when the file ends before the item
+  // starts; 6 when the item with the blanks around it takes more than `limit`
+  // bytes, which no number in range needs.
+  std::string readItem(std::size_t limit = std::numeric_limits<std::size_t>::max());
   // An item as a 16-bit integer: an optional sign and decimal digits. 13 for
   // any other item, 6 for a value outside -32768..32767.
-  std::int16_t readInteger();
+  std::int16_t readInteger(std::size_t limit = std::numeric_limits<std::size_t>::max());
 
   void close() noexcept;
 
@@ -62,6 +84,10 @@ class TextInput {
   int peek();
   int get();
 
+  // The line after the first `keep` bytes: passed over a block at a time.
+  void skipLineRest(bool& afterLf);
+
+  StopCheck stop_;
   int fd_ = -1;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
@@ -69,13 +95,16 @@ class TextInput {
   bool ended_ = false;
 };
 
-// A file being written. The bytes go to a temporary file beside it, which
-// close() renames over the old one: until then, and whatever fails, the old
-// file stays as it was, and the temporary is removed.
+// A file being written. The bytes go to a file without a name in the same
+// directory (O_TMPFILE), which close() links under a temporary name and renames
+// over the old one: until then, and whatever fails, the old file stays as it
+// was, and a program killed meanwhile leaves nothing behind. Where the file
+// system cannot make unnamed files, the temporary is named from the start, and
+// the next save of the same file removes such leftovers of ours.
 class TextOutput {
  public:
-  // 75 when a directory stands in the file's place, 76 when the current
-  // directory no longer exists.
+  // 75 when a directory stands in the file's place or the file may not be
+  // written by the user, 76 when the current directory no longer exists.
   explicit TextOutput(const std::string& name);
   // Without close() nothing replaces the old file.
   ~TextOutput();
@@ -97,9 +126,12 @@ class TextOutput {
   // Removes the temporary, remembers `number` and throws it.
   [[noreturn]] void fail(int number);
   void discard() noexcept;
+  // Gives the unnamed file its temporary name.
+  void linkUnnamed();
 
-  std::string name_;
-  std::string tempName_;
+  std::string name_;  // on disk
+  std::string tempPrefix_;
+  std::string tempName_;  // empty while the file has no name
   int fd_ = -1;
   int failure_ = 0;
   std::vector<char> buffer_;

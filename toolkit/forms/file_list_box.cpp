@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <compare>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "toolkit/core/file_name_text.h"
 #include "toolkit/forms/geometry.h"
 
 namespace varnello {
@@ -15,10 +17,6 @@ namespace {
 
 // Entries scrolled by one turn of the wheel.
 constexpr int WheelStep = 3;
-
-unsigned char upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 // DOS wildcards: "*" any run of characters, "?" one character; letters match
 // without regard to case.
@@ -32,8 +30,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
       starP = p++;
       starN = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || upper(static_cast<unsigned char>(pattern[p])) ==
-                                         upper(static_cast<unsigned char>(name[n])))) {
+               (pattern[p] == '?' || cp850Upper(static_cast<std::uint8_t>(pattern[p])) ==
+                                         cp850Upper(static_cast<std::uint8_t>(name[n])))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {
@@ -47,16 +45,6 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-// Names that differ only in case keep a fixed order between them.
-bool caseBlindLess(const std::string& a, const std::string& b) {
-  const auto order = std::lexicographical_compare_three_way(
-      a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return upper(static_cast<unsigned char>(x)) <=> upper(static_cast<unsigned char>(y));
-      });
-  if (order != 0) return order < 0;
-  return a < b;
-}
-
 }  // namespace
 
 std::vector<std::string> listMatchingFiles(const std::string& directory,
@@ -67,16 +55,19 @@ std::vector<std::string> listMatchingFiles(const std::string& directory,
   std::filesystem::directory_iterator it(directory, ec);
   if (ec) return names;
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    if (!wildcardMatch(pattern, name)) continue;
+    const std::string diskName = it->path().filename().string();
+    // A name the label name box could not hold is left out, as hidden ones are.
+    std::optional<std::string> name = fileNameShown(diskName);
+    if (!name || name->empty() || (*name)[0] == '.') continue;
+    if (!wildcardMatch(pattern, *name)) continue;
     // stat only looks at the entry; a FIFO or device is never opened.
     struct stat info {};
-    std::string path = directory + "/" + name;
+    std::string path = directory + "/" + diskName;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    names.push_back(std::move(name));
+    names.push_back(std::move(*name));
   }
-  std::sort(names.begin(), names.end(), caseBlindLess);
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return fileNameBefore(a, b); });
   return names;
 }
 

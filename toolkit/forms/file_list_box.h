@@ -9,6 +9,8 @@ namespace varnello {
 
 // Lists the files of the current directory that match Pattern, as DOS does:
 // case ignored, regular files only, names beginning with "." hidden; sorted.
+// Entries are the names as the program holds them (code page 850), decoded
+// from the locale's character set.
 class FileListBox : public Control {
  public:
   FileListBox(Form& form, std::string name, Control* container, Rect rect)
@@ -55,7 +57,8 @@ class FileListBox : public Control {
 };
 
 // The names in `directory` that a DOS pattern ("*.LBL", "?" and "*") matches,
-// case ignored, regular files only, no names beginning with "."; sorted.
+// case ignored, regular files only, no names beginning with "." and none that
+// code page 850 cannot hold; sorted, as code page 850 names.
 std::vector<std::string> listMatchingFiles(const std::string& directory,
                                            const std::string& pattern);
 

@@ -263,8 +263,12 @@ std::string TextInput::readLine(std::size_t keep) {
     while (pos_ < len_ && line.size() < keep) {
       const char b = buffer_[pos_];
       if (b == CarriageReturn || b == LineFeed) break;
+      if (b == '\0') {
+        // Dropped, as if it were not there; a sparse file is all NULs.
+        pos_ = nextNonNul(pos_);
+        continue;
+      }
       ++pos_;
-      if (b == '\0') continue;  // dropped, as if it were not there
       line.push_back(b);
       afterLf = false;
     }
@@ -278,6 +282,18 @@ std::string TextInput::readLine(std::size_t keep) {
     afterLf = c == LineFeed;
     if (line.size() < keep) line.push_back(c);
   }
+}
+
+std::size_t TextInput::nextNonNul(std::size_t at) const {
+  // Eight bytes at a time: a run of gigabytes goes by at memory speed.
+  while (at + sizeof(std::uint64_t) <= len_) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, buffer_.data() + at, sizeof word);
+    if (word != 0) break;
+    at += sizeof word;
+  }
+  while (at < len_ && buffer_[at] == '\0') ++at;
+  return at;
 }
 
 void TextInput::skipLineRest(bool& afterLf) {

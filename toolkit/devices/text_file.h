@@ -86,6 +86,8 @@ class TextInput {
 
   // The line after the first `keep` bytes: passed over a block at a time.
   void skipLineRest(bool& afterLf);
+  // The first byte from `at` on in the block that is no NUL, or the block's end.
+  std::size_t nextNonNul(std::size_t at) const;
 
   StopCheck stop_;
   int fd_ = -1;

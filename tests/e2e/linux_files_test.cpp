@@ -372,5 +372,58 @@ TEST_F(EndToEndLinuxFiles, AnLfOnlySettingsFileIsReadAndAnEntryKeepsTheOtherValu
   signalEnds(run);
 }
 
+// For a user who is not root, a file without write permission is neither
+// replaced nor deleted: Save says "Path error.", Delete "Error in deleting
+// file", a skip entry "File Access Error"; the values stay in memory.
+TEST_F(EndToEndLinuxFiles, ReadOnlyFilesStayAsTheyAreForAUserWhoIsNotRoot) {
+  if (::geteuid() != 0 || ::getpwnam("nobody") == nullptr || ::access("/usr/bin/setpriv", X_OK)) {
+    GTEST_SKIP() << "needs root and setpriv to run the program as the user nobody";
+  }
+  const std::string old = labelFile({"old"});
+  TmuxSession::Options asNobody;
+  asNobody.launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  ProgramRun run(
+      [&](const TempDir& d) {
+        ::chmod(d.path().c_str(), 0777);  // the user's own directory
+        writeFile(d.file("HOME.LBL"), old);
+        writeFile(d.file("VRNO.INI"), " 12 \r\n 7 \r\n");
+        ::chmod(d.file("HOME.LBL").c_str(), 0444);
+        ::chmod(d.file("VRNO.INI").c_str(), 0444);
+      },
+      80, 25, {}, asNobody);
+  ASSERT_TRUE(run.untilMainWindow());
+
+  run.replaceText("Text1", "new");
+  run.replaceText("TxtLblName", "home");
+  choose(run, "BtnSave", "Save");
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilMessage("File Exists, Over Write?"));
+  run.answer("Yes");
+  dismiss(run, "Path error.");
+
+  choose(run, "BtnDelete", "Delete");
+  run.click("CmdOk");
+  ASSERT_TRUE(run.untilMessage("Label Will Be Deleted, Are You Sure?"));
+  run.answer("Yes");
+  dismiss(run, "Error in deleting file");
+
+  twoPart(run);
+  ASSERT_TRUE(
+      run.until([&](const Screen& s) { return shownText(s, run.main(), "TxtSkipAfter") == "7"; },
+                "7 in the Skip After box"));
+  run.click("BtnSkipAfter");
+  dismiss(run,
+          "Try as is before changing, default settings make work, Type in the number of lines "
+          "to skip then click Ok, All changes are saved!!!");
+  run.replaceText("TxtSkipAfter", "5");
+  run.click("CmdOk");
+  dismiss(run, "File Access Error");
+
+  EXPECT_TRUE(fileIs(run.dir().file("HOME.LBL"), old));
+  EXPECT_TRUE(fileIs(run.dir().file("VRNO.INI"), " 12 \r\n 7 \r\n"));
+  EXPECT_EQ(namesIn(run.dir().path()), (Names{"HOME.LBL", "VRNO.INI"}));
+  signalEnds(run);
+}
+
 }  // namespace
 }  // namespace varnello::e2e

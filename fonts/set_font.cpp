@@ -23,7 +23,7 @@ void FontWindow::SetFont() {
     printer_.endJob();
   } catch (const Error& error) {
     printer_.abortJob();
-    reportPrinterFault(form.desktop(), speaker_, error.number());
+    reportPrinterFault(form.desktop(), speaker_, error);
   }
 }
 

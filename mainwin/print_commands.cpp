@@ -22,13 +22,24 @@ ProgressLine progressLineOf(Desktop& desktop) {
   return [&desktop](const std::optional<std::string>& text) { desktop.setProgress(text); };
 }
 
+StopRequest stopRequestOf(Desktop& desktop) {
+  return [&desktop] {
+    if (!desktop.progressStopAsked()) return false;
+    const int answer = desktop.messageBox(StopQuestion, msgbox::YesNo, "WARNING");
+    // The line is shown again at once, not at the next copy.
+    desktop.refresh();
+    return answer == msgbox::Yes;
+  };
+}
+
 PrintCommands::PrintCommands(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips,
                              PrinterStream& printer, Speaker& speaker, PrintClock clock)
     : main_(main),
       buffer_(buffer),
       skips_(skips),
       speaker_(speaker),
-      printer_(printer, progressLineOf(main.form.desktop()), std::move(clock)) {}
+      printer_(printer, progressLineOf(main.form.desktop()), std::move(clock),
+               stopRequestOf(main.form.desktop())) {}
 
 void PrintCommands::PrintStandardLabels(const std::int16_t& copies) {
   print(capture(LabelType::Standard, 5, copies));
@@ -64,7 +75,10 @@ void PrintCommands::print(const PrintJob& job) {
   try {
     printer_.print(job);
   } catch (const Error& e) {
-    reportPrinterFault(main_.form.desktop(), speaker_, e.number());
+    reportPrinterFault(main_.form.desktop(), speaker_, e);
+  } catch (const PrintStopped& stop) {
+    main_.form.desktop().messageBox(PrintStopped::message(stop.copy, stop.copies), msgbox::OkOnly,
+                                    "PRINTING");
   }
 }
 

@@ -15,11 +15,16 @@ namespace varnello {
 
 // The progress line of a print, shown over the window on the desktop.
 ProgressLine progressLineOf(Desktop& desktop);
+// Esc or a click on the progress line asks "Stop printing?"; Yes stops.
+StopRequest stopRequestOf(Desktop& desktop);
+inline constexpr const char* StopQuestion = "Stop printing?";
 
 // The main window's side of a print: the label is captured from the text
 // boxes into the LabelBuffer, a two-part print needs both skip boxes filled,
 // and a printer fault ends the print with a tone and a message. The progress
-// line is the window's. Nothing is returned to the caller.
+// line is the window's, and so is the question whether to stop; a stopped
+// print ends with a message, without the tone. Nothing is returned to the
+// caller.
 class PrintCommands {
  public:
   PrintCommands(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips,

@@ -45,10 +45,12 @@ std::string repeated(std::string_view unit, std::size_t times) {
 
 }  // namespace
 
-LabelPrinter::LabelPrinter(PrinterStream& printer, ProgressLine progressLine, PrintClock clock)
+LabelPrinter::LabelPrinter(PrinterStream& printer, ProgressLine progressLine, PrintClock clock,
+                           StopRequest stopRequest)
     : printer_(printer),
       progressLine_(std::move(progressLine)),
       clock_(std::move(clock)),
+      stopRequest_(std::move(stopRequest)),
       blankLines_(repeated(BlankLine, BlankBlockLines)) {}
 
 void LabelPrinter::print(const PrintJob& job) {
@@ -59,7 +61,7 @@ void LabelPrinter::print(const PrintJob& job) {
 void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
   const int last = job.type == LabelType::TwoPart ? 10 : 5;
   try {
-    PrintProgress progress(progressLine_, clock_, job.copies);
+    PrintProgress progress(progressLine_, clock_, job.copies, stopRequest_);
     const ProgressWhileWaiting watch(printer_, progress);
     printer_.print(SetUpSequence);
     bool first = true;

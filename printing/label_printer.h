@@ -19,12 +19,15 @@ namespace varnello {
 class LabelPrinter {
  public:
   explicit LabelPrinter(PrinterStream& printer, ProgressLine progressLine = {},
-                        PrintClock clock = std::chrono::steady_clock::now);
+                        PrintClock clock = std::chrono::steady_clock::now,
+                        StopRequest stopRequest = {});
 
   // A printer fault ends the job at once (nothing more goes out, not even
   // what is still buffered) and is thrown on as its Error, after the
-  // progress line is gone. A stop requested through the stream is thrown on
-  // as it comes.
+  // progress line is gone; so is a stop the user asked for on the progress
+  // line, as PrintStopped (the job dropped: the connection closed, the
+  // command ended, a server's job cancelled; what was sent stays sent). A
+  // stop requested through the stream is thrown on as it comes.
   void print(const PrintJob& job);
 
   // Fills in the next label of a print and says whether there is one.
@@ -66,6 +69,7 @@ class LabelPrinter {
   PrinterStream& printer_;
   ProgressLine progressLine_;
   PrintClock clock_;
+  StopRequest stopRequest_;
   std::string blankLines_;
 };
 

@@ -4,8 +4,12 @@
 
 namespace varnello {
 
-PrintProgress::PrintProgress(ProgressLine line, PrintClock clock, int copies)
-    : line_(std::move(line)), clock_(std::move(clock)), copies_(copies), start_(clock_()) {}
+PrintProgress::PrintProgress(ProgressLine line, PrintClock clock, int copies, StopRequest stop)
+    : line_(std::move(line)),
+      clock_(std::move(clock)),
+      stop_(std::move(stop)),
+      copies_(copies),
+      start_(clock_()) {}
 
 PrintProgress::~PrintProgress() {
   try {
@@ -13,6 +17,11 @@ PrintProgress::~PrintProgress() {
   } catch (...) {
     // A failed repaint must not replace the error that ended the print.
   }
+}
+
+std::string PrintStopped::message(int copy, int copies) {
+  return "Printing stopped after copy " + std::to_string(copy) + " of " + std::to_string(copies) +
+         ".";
 }
 
 std::string PrintProgress::text(int copy, int copies) {
@@ -25,6 +34,8 @@ void PrintProgress::tick() {
 
 void PrintProgress::at(int copy) {
   copy_ = copy;
+  // The count is the copy the line shows while the user decides.
+  if (lastShown_ && stop_ && stop_()) throw PrintStopped{copy_, copies_};
   // Before the line is shown the clock is read on every call, so that a first
   // copy that takes long (many blank lines, a slow printer) still shows it.
   if (lastShown_ && copy == shownCopy_) return;

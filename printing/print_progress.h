@@ -10,17 +10,31 @@ namespace varnello {
 using PrintClock = std::function<std::chrono::steady_clock::time_point()>;
 // Shows the progress text, or removes it (nullopt). Empty: nothing is shown.
 using ProgressLine = std::function<void(const std::optional<std::string>& text)>;
+// Asked while the progress line is up: whether the user wants the print
+// stopped (on the screen: Esc or a click on the line, then Yes to "Stop
+// printing?"). It may take as long as the user does; the printer's
+// no-progress time does not run meanwhile. Empty: a print cannot be stopped.
+using StopRequest = std::function<bool()>;
+
+// The user stopped the print while copy `copy` of `copies` was going out.
+struct PrintStopped {
+  int copy = 0;
+  int copies = 0;
+  // "Printing stopped after copy N of M."
+  static std::string message(int copy, int copies);
+};
 
 // "Printing copy N of M" on a progress line while a long print runs. Nothing is
 // shown for a print that ends within half a second; after that the line
 // follows the copies, repainted at most ten times a second so that a fast
-// printer is not held up by the screen. The print handles no input meanwhile.
+// printer is not held up by the screen. While the line is up the stop request
+// is asked at every step; a yes throws PrintStopped.
 class PrintProgress {
  public:
   static constexpr std::chrono::milliseconds ShowAfter{500};
   static constexpr std::chrono::milliseconds RepaintEvery{100};
 
-  PrintProgress(ProgressLine line, PrintClock clock, int copies);
+  PrintProgress(ProgressLine line, PrintClock clock, int copies, StopRequest stop = {});
   // Removes the line if it is still shown.
   ~PrintProgress();
   PrintProgress(const PrintProgress&) = delete;
@@ -29,7 +43,7 @@ class PrintProgress {
   // Copy `copy` (1..copies) is being sent.
   void at(int copy);
   // The print goes on with the same copy (the printer keeps it waiting): the
-  // line still comes up on time.
+  // line still comes up on time, and a stop can still be asked for.
   void tick();
   // Removes the line; the print has ended or failed.
   void finish();
@@ -39,6 +53,7 @@ class PrintProgress {
  private:
   ProgressLine line_;
   PrintClock clock_;
+  StopRequest stop_;
   int copies_;
   std::chrono::steady_clock::time_point start_;
   std::optional<std::chrono::steady_clock::time_point> lastShown_;

@@ -1,6 +1,8 @@
 #include "shell/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,10 @@ constexpr const char* Footer = R"(Printer targets (--printer TARGET):
   preview:PICTURE       no printer: each print redraws PICTURE (.pdf or .png)
                         with all printed since the start
 Without it: /dev/usb/lp0, else /dev/lp0, else no printer.
+
+Environment:
+  VARNELLO_PRINTER_TIMEOUT  seconds a printer may take nothing before the print
+                            fails (fault 24), from 0.1 to 86400; default 30
 
 Without a command the screen starts. 'varnello print --help' tells the rest
 of printing from the command line, 'varnello preview --help' of drawing a
@@ -123,6 +129,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return {};
   return parseCommandLine(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+}
+
+std::optional<std::chrono::milliseconds> parsePrinterTimeout(std::string_view text) {
+  double seconds = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, seconds);
+  if (text.empty() || error != std::errc() || at != end || !std::isfinite(seconds) ||
+      seconds < 0.1 || seconds > 86400)
+    return std::nullopt;
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
 std::string usageText() {

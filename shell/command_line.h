@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "cli/print_options.h"
 
@@ -27,6 +29,13 @@ struct CommandLine {
 // `args` without the program name.
 CommandLine parseCommandLine(std::span<const char* const> args);
 CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The environment variable that sets how long a printer may take nothing
+// before a print fails (fault 24), in seconds.
+inline constexpr const char* PrinterTimeoutVariable = "VARNELLO_PRINTER_TIMEOUT";
+// A number of seconds from 0.1 to 86400, fractions allowed; std::nullopt for
+// anything else.
+std::optional<std::chrono::milliseconds> parsePrinterTimeout(std::string_view text);
 
 std::string usageText();
 std::string versionText();

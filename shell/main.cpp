@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -39,6 +40,16 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  std::optional<std::chrono::milliseconds> printerTimeout;
+  if (const char* text = std::getenv(PrinterTimeoutVariable)) {
+    printerTimeout = parsePrinterTimeout(text);
+    if (!printerTimeout) {
+      std::fprintf(stderr, "varnello: %s must be a number of seconds from 0.1 to 86400, not '%s'\n",
+                   PrinterTimeoutVariable, text);
+      return 2;
+    }
+  }
+
   // No write ends the program by a signal: not to a printer that went away
   // (that is an error number), nor to a closed standard error (a failure
   // still exits with 1).
@@ -62,6 +73,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<PrinterTarget> target = options.printer
                                                 ? openPrinterTarget(*options.printer, &picture)
                                                 : openDefaultPrinterTarget();
+    if (target && printerTimeout) target->setNoProgressTimeout(*printerTimeout);
     PrinterStream printer(target.get());
 
     std::unique_ptr<Backend> backend = makeTerminalBackend();

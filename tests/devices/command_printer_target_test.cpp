@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
+
 #include "tests/devices/printer_test_support.h"
+#include "tests/devices/process_group.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
 
@@ -101,6 +105,104 @@ TEST_P(CommandFaults, ComeBackAsTheirNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandFaults, testing::ValuesIn(commandFaults));
+
+using namespace std::chrono_literals;
+
+// Commands that never end. Each fails the job, and when it has failed
+// nothing of the command is left: not the shell, not what it started.
+struct HungCommand {
+  const char* name;
+  const char* command;
+  std::size_t bytes;  // what the job sends
+  int number;
+};
+
+const HungCommand hungCommands[] = {
+    {"a command that never reads nor ends", "sleep 1000", 100, err::DeviceTimeout},
+    {"a command the shell runs in its place", "sh -c 'exec sleep 1000'", 100, err::DeviceTimeout},
+    {"a pipeline", "cat | sleep 1000", 100, err::DeviceTimeout},
+    {"a pipeline that reads and hangs", "cat | (cat > /dev/null; sleep 1000)", 4'000'000,
+     err::DeviceTimeout},
+    {"a command that ignores SIGTERM", "trap '' TERM; sleep 1000", 100, err::DeviceTimeout},
+    {"a command that stops taking bytes", "head -c 10 > /dev/null; sleep 1000", 4'000'000,
+     err::DeviceTimeout},
+    {"a failing command that left a process running", "sleep 1000 & cat > /dev/null; exit 3",
+     100, err::DeviceFault},
+};
+
+class HungCommands : public testing::TestWithParam<HungCommand> {};
+
+TEST_P(HungCommands, FailAndLeaveNothingOfTheirGroup) {
+  const HungCommand& c = GetParam();
+  PrinterTempDir dir;
+  // The shell says its process id, which is the id of the group.
+  const std::string groupFile = dir / "group";
+  CommandPrinterTarget target("echo $$ > '" + groupFile + "'; " + c.command);
+  target.setNoProgressTimeout(500ms);
+  PrinterStream stream(&target);
+  const std::string block = numberedLines(1000);
+  const auto start = std::chrono::steady_clock::now();
+  const int number = errorNumberOf([&] {
+    for (std::size_t sent = 0; sent < c.bytes; sent += block.size())
+      stream.print(std::string_view(block).substr(0, std::min(block.size(), c.bytes - sent)));
+    stream.endJob();
+  });
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(number, c.number) << c.name;
+  if (c.number == err::DeviceTimeout) {
+    EXPECT_GE(took, 500ms) << c.name;
+  }
+  const std::string group = readFile(groupFile);
+  ASSERT_FALSE(group.empty()) << c.name;
+  EXPECT_EQ(processesOfGroup(std::stoi(group)), std::vector<std::string>{}) << c.name;
+  // Nor anything that left the group's shell: it would have come to us.
+  EXPECT_EQ(childrenOf(::getpid()), std::vector<std::string>{}) << c.name;
+  EXPECT_EQ(target.processGroup(), -1) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HungCommands, testing::ValuesIn(hungCommands));
+
+struct Stop {};
+
+// A stop while the command still prints, and the end of the program (the
+// target going away in the middle of a job), end the command's whole group.
+TEST(CommandPrinterTarget, AStopEndsTheWholeGroup) {
+  CommandPrinterTarget target("cat > /dev/null; sleep 1000 | sleep 1000");
+  std::optional<pid_t> group;
+  int waits = 0;
+  PrinterStream stream(&target);
+  stream.setStopCheck([&] {
+    group = target.processGroup();
+    if (++waits == 3) throw Stop{};
+  });
+  stream.printLine("A");
+  EXPECT_THROW(stream.endJob(), Stop);
+  ASSERT_TRUE(group.has_value());
+  EXPECT_EQ(processesOfGroup(*group), std::vector<std::string>{});
+}
+
+TEST(CommandPrinterTarget, TheEndOfTheProgramEndsTheWholeGroup) {
+  pid_t group = -1;
+  {
+    CommandPrinterTarget target("sleep 1000 | sleep 1000");
+    target.write(bytesOf("A\r\n"));
+    group = target.processGroup();
+    ASSERT_GT(group, 0);
+    EXPECT_FALSE(processesOfGroup(group).empty());
+  }
+  EXPECT_EQ(processesOfGroup(group), std::vector<std::string>{});
+}
+
+// The command is not in our process group: the terminal's Ctrl+C reaches
+// only the program, which ends the command itself.
+TEST(CommandPrinterTarget, TheCommandRunsInAGroupOfItsOwn) {
+  CommandPrinterTarget target("cat > /dev/null");
+  target.write(bytesOf("A"));
+  const pid_t group = target.processGroup();
+  EXPECT_NE(group, ::getpgrp());
+  EXPECT_EQ(::getpgid(group), group);
+  target.endJob();
+}
 
 }  // namespace
 }  // namespace varnello

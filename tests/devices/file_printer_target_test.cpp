@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "tests/devices/printer_test_support.h"
 #include "toolkit/devices/printer_stream.h"
@@ -52,30 +56,32 @@ struct PathFault {
   const char* name;
   std::function<std::string(const PrinterTempDir&)> make;  // the path, with the fault in place
   int number;
+  const char* words;  // what the system says after the path, "" for a printer's fault
 };
 
 const PathFault pathFaults[] = {
     {"a file in a directory that does not exist",
-     [](const PrinterTempDir& d) { return d / "missing/labels.prn"; }, err::DeviceUnavailable},
+     [](const PrinterTempDir& d) { return d / "missing/labels.prn"; }, err::DeviceUnavailable,
+     "Cannot open #: No such file or directory"},
     {"a FIFO nobody reads",
      [](const PrinterTempDir& d) {
        const std::string p = d / "fifo";
        ::mkfifo(p.c_str(), 0600);
        return p;
      },
-     err::DeviceUnavailable},
+     err::DeviceUnavailable, ""},
     {"a directory",
      [](const PrinterTempDir& d) {
        std::filesystem::create_directory(d / "dir");
        return d / "dir";
      },
-     err::DeviceIoError},
+     err::DeviceIoError, "Cannot open #: Is a directory"},
     {"a path through a regular file",
      [](const PrinterTempDir& d) {
        std::ofstream(d / "plain") << "x";
        return d / "plain/labels.prn";
      },
-     err::DeviceUnavailable},
+     err::DeviceUnavailable, "Cannot open #: Not a directory"},
 };
 
 class FilePrinterFaults : public testing::TestWithParam<PathFault> {};
@@ -88,9 +94,58 @@ TEST_P(FilePrinterFaults, ComeBackAsTheirNumber) {
   PrinterStream stream(target.get());
   stream.printLine("LABEL");
   EXPECT_EQ(errorNumberOf([&] { stream.endJob(); }), c.number) << c.name << ": " << path;
+  std::string words = c.words;
+  if (const auto at = words.find('#'); at != std::string::npos) words.replace(at, 1, path);
+  stream.printLine("LABEL");
+  try {
+    stream.endJob();
+    ADD_FAILURE() << c.name << ": no fault the second time";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.detail(), words) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FilePrinterFaults, testing::ValuesIn(pathFaults));
+
+// A small file system of its own, full after a few blocks; skipped where the
+// test may not mount one.
+class SmallFileSystem {
+ public:
+  SmallFileSystem() {
+    mounted_ = ::mount("tmpfs", (dir_ / "").c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                       "size=256k") == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2((dir_ / "").c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  std::string operator/(const std::string& name) const { return dir_ / name; }
+
+ private:
+  PrinterTempDir dir_;
+  bool mounted_ = false;
+};
+
+TEST(FilePrinterTarget, AFullDiskSaysSoInTheSystemsWords) {
+  SmallFileSystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  const std::string path = disk / "labels.prn";
+  FilePrinterTarget target(path);
+  PrinterStream stream(&target);
+  const std::string block = numberedLines(1000);
+  try {
+    for (int i = 0; i < 100; ++i) stream.print(block);  // 4 MB
+    stream.endJob();
+    ADD_FAILURE() << "4 MB fit on a disk of 256 KB";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), err::DeviceIoError);
+    EXPECT_EQ(e.detail(), "Cannot write " + path + ": No space left on device");
+  }
+  // What fit stays, and is the start of the job.
+  const std::string kept = readFile(path);
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_EQ(kept, times(100, block).substr(0, kept.size()));
+}
 
 TEST(PrinterTargets, AMissingDeviceIsNoPortAndIsNeverCreated) {
   const std::string path = "/dev/varnello-no-such-lp0";

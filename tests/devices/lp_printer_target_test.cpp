@@ -142,6 +142,29 @@ TEST(LpPrinterTarget, APrinterThatTakesAByteEvery25SecondsNeverTimesOut) {
   EXPECT_EQ(s.clock - start, std::chrono::steady_clock::duration(75s));
 }
 
+TEST(LpPrinterTarget, TheNoProgressTimeIsASetting) {
+  ScriptedLp s = script({Ready}, {100, -EAGAIN});
+  LpPrinterTarget target("/dev/lp0", std::make_unique<ScriptedLpPort>(s));
+  target.setNoProgressTimeout(2s);
+  const auto start = s.clock;
+  EXPECT_EQ(errorNumberOf([&] { target.write(bytesOf(Job)); }), err::DeviceTimeout);
+  EXPECT_EQ(s.clock - start, std::chrono::steady_clock::duration(2s));
+}
+
+// The user may take a minute to answer "Stop printing?" while the printer
+// waits: that minute is not the printer's.
+TEST(LpPrinterTarget, TimeSpentInTheWaitHookIsNotNoProgress) {
+  ScriptedLp s = script({Ready}, {100, -EAGAIN});
+  LpPrinterTarget target("/dev/lp0", std::make_unique<ScriptedLpPort>(s));
+  int waits = 0;
+  target.setWaitHook([&] {
+    if (++waits == 4) s.clock += 60s;
+  });
+  const auto start = s.clock;
+  EXPECT_EQ(errorNumberOf([&] { target.write(bytesOf(Job)); }), err::DeviceTimeout);
+  EXPECT_EQ(s.clock - start, std::chrono::steady_clock::duration(90s));
+}
+
 TEST(LpPrinterTarget, AfterAFaultNothingMoreReachesTheDeviceAndTheNextJobOpensItAgain) {
   ScriptedLp s = script({Ready, Ready | LpPaperOut, Ready}, {100, -ENOSPC, 1 << 30});
   LpPrinterTarget target("/dev/lp0", std::make_unique<ScriptedLpPort>(s));

@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "tests/devices/printer_test_support.h"
@@ -30,6 +33,11 @@ class LoopbackPort {
     if (listening) {
       EXPECT_EQ(::listen(fd_, 1), 0);
     }
+  }
+  // A small receive window, taken over by accepted connections, so that the
+  // end of a job has to wait for the printer to read.
+  void setReceiveBuffer(int bytes) const {
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
   }
   ~LoopbackPort() { ::close(fd_); }
   std::uint16_t port() const { return port_; }
@@ -114,6 +122,104 @@ TEST(SocketPrinterTarget, APrinterThatClosesInTheMiddleOfAJobIsADeviceFault) {
   printer.join();
   EXPECT_EQ(number, err::DeviceFault);
 }
+
+using namespace std::chrono_literals;
+
+// What the printer at the other end does with the connection it accepted;
+// `read` counts what it has read so far; `jobOver` is set once the job has
+// ended for the program.
+using PeerBehaviour = std::function<void(int connection, std::atomic<std::size_t>& read,
+                                         const std::atomic<bool>& jobOver)>;
+
+void waitFor(const std::atomic<bool>& flag) {
+  while (!flag) std::this_thread::sleep_for(10ms);
+}
+
+void readAll(int connection, std::atomic<std::size_t>& read) {
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(connection, buffer, sizeof buffer);
+    if (n <= 0) return;
+    read += static_cast<std::size_t>(n);
+  }
+}
+
+struct PeerCase {
+  const char* name;
+  PeerBehaviour peer;
+  int number;
+};
+
+const PeerCase peerCases[] = {
+    {"a printer that never reads times out",
+     [](int, std::atomic<std::size_t>&, const std::atomic<bool>& jobOver) { waitFor(jobOver); },
+     err::DeviceTimeout},
+    {"a printer that reads 100 KB and closes has not taken the job",
+     [](int connection, std::atomic<std::size_t>& read, const std::atomic<bool>&) {
+       char buffer[4096];
+       while (read < 100'000) {
+         const ssize_t n = ::read(connection, buffer, sizeof buffer);
+         if (n <= 0) return;
+         read += static_cast<std::size_t>(n);
+       }
+     },
+     err::DeviceFault},
+    {"a printer that reads slowly and closes after the end took it all",
+     [](int connection, std::atomic<std::size_t>& read, const std::atomic<bool>&) {
+       std::this_thread::sleep_for(300ms);
+       readAll(connection, read);
+     },
+     0},
+    {"a printer that reads everything and never closes took it all",
+     [](int connection, std::atomic<std::size_t>& read, const std::atomic<bool>& jobOver) {
+       char buffer[16384];
+       while (!jobOver) {
+         const ssize_t n = ::recv(connection, buffer, sizeof buffer, MSG_DONTWAIT);
+         if (n > 0) read += static_cast<std::size_t>(n);
+         if (n <= 0) std::this_thread::sleep_for(1ms);
+       }
+     },
+     0},
+};
+
+class SocketPeers : public testing::TestWithParam<PeerCase> {};
+
+// 9999 standard labels: 2.1 MB, which the kernel's buffers hold whole, so
+// that only the end of the job can tell whether the printer took it.
+TEST_P(SocketPeers, TheJobIsPrintedOnlyWhenThePrinterAcknowledgedEveryByte) {
+  const PeerCase& c = GetParam();
+  LoopbackPort server(true);
+  server.setReceiveBuffer(64 * 1024);
+  std::atomic<std::size_t> read{0};
+  std::atomic<bool> jobOver{false};
+  std::thread printer([&] {
+    const int connection = server.accept();
+    c.peer(connection, read, jobOver);
+    ::close(connection);
+  });
+  SocketPrinterTarget target("127.0.0.1", server.port());
+  target.setNoProgressTimeout(1s);
+  PrinterStream stream(&target);
+  const std::string copy = numberedLines(5) + "\r\n";
+  std::size_t total = 0;
+  std::size_t readWhenDone = 0;
+  const int number = errorNumberOf([&] {
+    for (int i = 0; i < 9999; ++i, total += copy.size()) stream.print(copy);
+    stream.endJob();
+    readWhenDone = read;
+  });
+  jobOver = true;
+  printer.join();
+  EXPECT_EQ(number, c.number) << c.name;
+  if (c.number == 0) {
+    // Acknowledged is in the printer's hands: all but what its receive
+    // buffer (twice the size asked, as Linux counts it) still holds.
+    EXPECT_GE(readWhenDone + 2 * 64 * 1024, total) << c.name;
+    EXPECT_EQ(read, total) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SocketPeers, testing::ValuesIn(peerCases));
 
 }  // namespace
 }  // namespace varnello

@@ -200,6 +200,7 @@ struct FaultCase {
   int number;
   std::size_t afterBytes;  // what the printer takes before failing
   const char* message;
+  const char* detail = "";  // the system's words a file or command target adds
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -211,7 +212,7 @@ class SetFontFault : public FontWindowTest, public ::testing::WithParamInterface
 TEST_P(SetFontFault, SoundsTheToneShowsTheMessageAndSendsNothingMore) {
   const FaultCase& fault = GetParam();
   choose("BtnEmph");
-  target.failAfter(fault.afterBytes, fault.number);
+  target.failAfter(fault.afterBytes, fault.number, fault.detail);
   backend.expectBox("ERROR", msgbox::Ok);
   pressSetFont();
 
@@ -244,6 +245,8 @@ const FaultCase kFaultCases[] = {
     {err::DeviceIoError, 0, "Undefined Error, contact author!"},
     {err::DeviceFault, 1, "Printer is off!"},
     {err::OutOfPaper, 2, "Your printer is out of labels!"},
+    {err::DeviceIoError, 1, "Cannot write to lp -d q: Input/output error",
+     "Cannot write to lp -d q: Input/output error"},
 };
 
 INSTANTIATE_TEST_SUITE_P(FaultTable, SetFontFault, ::testing::ValuesIn(kFaultCases),

@@ -263,6 +263,7 @@ TEST_F(LabelPrinterTest, ATwoPartPrintWithAnEmptySkipBoxIsRefused) {
 struct FaultCase {
   int number;
   const char* message;
+  const char* detail = "";  // the system's words a file or command target adds
 };
 
 const FaultCase faultCases[] = {
@@ -271,6 +272,10 @@ const FaultCase faultCases[] = {
     {68, "Printer is off!"},
     {24, "Undefined Error, contact author!"},
     {57, "Undefined Error, contact author!"},
+    {57, "Cannot write labels.prn: No space left on device",
+     "Cannot write labels.prn: No space left on device"},
+    {68, "Cannot open out/labels.prn: No such file or directory",
+     "Cannot open out/labels.prn: No such file or directory"},
 };
 
 TEST_F(LabelPrinterTest, AFaultDuringCopyTwoOfFiveShowsOneBoxAndSendsNothingMore) {
@@ -280,7 +285,7 @@ TEST_F(LabelPrinterTest, AFaultDuringCopyTwoOfFiveShowsOneBoxAndSendsNothingMore
   for (const auto& c : faultCases) {
     SCOPED_TRACE("error " + std::to_string(c.number));
     MemoryPrinterTarget failing;
-    failing.failAfter(failAt, c.number);
+    failing.failAfter(failAt, c.number, c.detail);
     PrinterStream failingStream{&failing};
     PrintCommands p{main, buffer, skips, failingStream, speaker, [this] { return readClock(); }};
     log.entries.clear();

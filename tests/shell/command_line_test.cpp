@@ -126,5 +126,33 @@ TEST_P(PrinterAddresss, ParseIntoTheirParts) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PrinterAddresss, testing::ValuesIn(specCases));
 
+struct TimeoutCase {
+  const char* text;
+  std::optional<long> milliseconds;
+};
+
+const TimeoutCase timeoutCases[] = {
+    {"30", 30000},     {"0.5", 500},      {"0.1", 100},     {"86400", 86400000},
+    {"2.25", 2250},    {"0", std::nullopt}, {"0.05", std::nullopt}, {"-1", std::nullopt},
+    {"", std::nullopt}, {"5s", std::nullopt}, {" 5", std::nullopt}, {"nan", std::nullopt},
+    {"inf", std::nullopt}, {"86401", std::nullopt},
+};
+
+TEST(PrinterTimeout, SecondsFromTheEnvironment) {
+  for (const TimeoutCase& c : timeoutCases) {
+    const auto got = parsePrinterTimeout(c.text);
+    if (c.milliseconds) {
+      ASSERT_TRUE(got.has_value()) << "'" << c.text << "'";
+      EXPECT_EQ(got->count(), *c.milliseconds) << "'" << c.text << "'";
+    } else {
+      EXPECT_FALSE(got.has_value()) << "'" << c.text << "'";
+    }
+  }
+}
+
+TEST(PrinterTimeout, TheHelpNamesTheVariable) {
+  EXPECT_NE(usageText().find(PrinterTimeoutVariable), std::string::npos);
+}
+
 }  // namespace
 }  // namespace varnello

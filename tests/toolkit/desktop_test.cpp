@@ -724,6 +724,16 @@ TEST(MessageBoxes, KeysAndClicksPressTheButtons) {
       {"a click on OK", 0,
        [&](auto& b) { b.clickCell(okLayout.buttons[0].top, okLayout.buttons[0].left); }, 1},
       {"the end of the program cancels", 259, [](auto& b) { b.quit(); }, 2},
+      {"Esc in a Yes/No box gives No", 4, [](auto& b) { b.key(Key::Escape); }, 7},
+      {"Enter in a Yes/No box presses the default No", 4, [](auto& b) { b.key(Key::Enter); }, 7},
+      {"Y in a Yes/No box presses Yes", 4, [](auto& b) { b.type("y"); }, 6},
+      {"Left then Enter in a Yes/No box presses Yes", 4,
+       [](auto& b) {
+         b.key(Key::Left);
+         b.key(Key::Enter);
+       },
+       6},
+      {"the end of the program in a Yes/No box answers No", 4, [](auto& b) { b.quit(); }, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -770,6 +780,15 @@ TEST(MessageBoxes, TheWindowBelowGetsNoInputAndKeepsItsFocus) {
   EXPECT_EQ(w.desktop.messageBox("text", msgbox::YesNoCancelDefaultNo, "WARNING"), msgbox::Cancel);
   EXPECT_TRUE(w.clicks.empty());
   EXPECT_EQ(w.focusedName(), "CmdQuit");
+}
+
+TEST(MessageBoxes, AYesNoBoxHasTwoButtonsAndStartsOnNo) {
+  const MessageBox box("Stop printing?", msgbox::YesNo, "WARNING");
+  ASSERT_EQ(box.buttons.size(), 2u);
+  EXPECT_EQ(box.buttons[0].caption, "&Yes");
+  EXPECT_EQ(box.buttons[1].caption, "&No");
+  EXPECT_EQ(box.focusedButton, 1);
+  EXPECT_EQ(box.cancelResult(), msgbox::No);
 }
 
 TEST(MessageBoxes, TheBoxStartsOnItsDefaultButton) {

@@ -10,12 +10,21 @@ namespace varnello {
 class Error : public std::exception {
  public:
   explicit Error(int number) : number_(number), text_("error " + std::to_string(number)) {}
+  // With the system's own words for a failure that the number alone does not
+  // tell, naming what failed ("Cannot write labels.prn: No space left on
+  // device").
+  Error(int number, std::string detail)
+      : number_(number), text_(detail.empty() ? "error " + std::to_string(number) : detail),
+        detail_(std::move(detail)) {}
   int number() const noexcept { return number_; }
   const char* what() const noexcept override { return text_.c_str(); }
+  // Empty when the number says it all.
+  const std::string& detail() const noexcept { return detail_; }
 
  private:
   int number_;
   std::string text_;
+  std::string detail_;
 };
 
 // The error numbers the program and its services use.

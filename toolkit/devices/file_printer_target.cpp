@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "toolkit/core/error.h"
 #include "toolkit/devices/descriptor_output.h"
@@ -12,21 +13,21 @@ namespace varnello {
 
 namespace {
 
-int openErrorNumber(int error) {
+// A FIFO read by a printer program has a printer's faults: nobody reading is
+// no printer there, a reader gone is a printer switched off. Everything else
+// is a file's fault and is told in the system's words.
+bool isPrinterFault(int error) {
+  return error == ENXIO || error == ENODEV || error == EPIPE || error == ETIMEDOUT;
+}
+
+int errorNumber(int error) {
   switch (error) {
     case ENOENT:  // a missing directory on the way
     case ENOTDIR:
     case ENXIO:  // a FIFO nobody reads
     case ENODEV:
       return err::DeviceUnavailable;
-    default:
-      return err::DeviceIoError;
-  }
-}
-
-int writeErrorNumber(int error) {
-  switch (error) {
-    case EPIPE:  // the reader of a FIFO went away: for the user, the printer is gone
+    case EPIPE:  // the reader of a FIFO went away
       return err::DeviceFault;
     case ETIMEDOUT:
       return err::DeviceTimeout;
@@ -49,16 +50,24 @@ void FilePrinterTarget::write(std::span<const std::uint8_t> bytes) {
     // instead of holding the program up.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                  0666);
-    if (fd_ < 0) throw Error(openErrorNumber(errno));
+    if (fd_ < 0) fault("Cannot open", errno);
   }
-  if (const int error = writeAllBytes(fd_, bytes, false, waitHook())) fail(writeErrorNumber(error));
+  if (const int error = writeAllBytes(fd_, bytes, false, noProgressTimeout(), waitHook()))
+    fault("Cannot write", error);
+}
+
+void FilePrinterTarget::fault(const char* doing, int error) {
+  abortJob();
+  if (isPrinterFault(error)) throw Error(errorNumber(error));
+  throw Error(errorNumber(error), std::string(doing) + " " + path_ + ": " + std::strerror(error));
 }
 
 void FilePrinterTarget::endJob() {
   if (fd_ < 0) return;
   const int result = ::close(fd_);
   fd_ = -1;
-  if (result != 0 && errno != EINTR) throw Error(err::DeviceIoError);
+  // A file system that writes late (NFS, a full disk) tells it here.
+  if (result != 0 && errno != EINTR) fault("Cannot write", errno);
 }
 
 void FilePrinterTarget::abortJob() noexcept {

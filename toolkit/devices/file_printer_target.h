@@ -7,7 +7,10 @@
 namespace varnello {
 
 // A regular file, appended to and created when missing; also a FIFO or any
-// other path that is not a character device.
+// other path that is not a character device. A FIFO's reader has a printer's
+// faults (none: 68, gone: 25, taking nothing: 24); every other failure
+// carries the system's words naming the file ("Cannot write labels.prn: No
+// space left on device").
 class FilePrinterTarget : public PrinterTarget {
  public:
   explicit FilePrinterTarget(std::string path);
@@ -20,6 +23,8 @@ class FilePrinterTarget : public PrinterTarget {
   void abortJob() noexcept override;
 
  private:
+  [[noreturn]] void fault(const char* doing, int error);
+
   std::string path_;
   int fd_ = -1;
 };

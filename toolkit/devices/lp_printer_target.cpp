@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "toolkit/core/error.h"
-#include "toolkit/devices/descriptor_output.h"
 
 namespace varnello {
 
@@ -62,22 +61,20 @@ void LpPrinterTarget::write(std::span<const std::uint8_t> bytes) {
     open_ = true;
   }
   checkStatus();
-  auto lastProgress = port_->now();
+  NoProgressClock stall = noProgressClock([this] { return port_->now(); });
   while (!bytes.empty()) {
     const long n = port_->write(bytes);
     if (n > 0) {
       bytes = bytes.subspan(static_cast<std::size_t>(n));
-      lastProgress = port_->now();
+      stall.progressed();
       continue;
     }
     if (n == -EINTR) continue;
     checkStatus();
     if (n < 0 && n != -EAGAIN && n != -EWOULDBLOCK) fail(writeErrorNumber(static_cast<int>(-n)));
-    const auto waited = port_->now() - lastProgress;
-    if (waited >= NoProgressTimeout) fail(err::DeviceTimeout);
-    port_->wait(std::min(StallCheck,
-                         std::chrono::ceil<std::chrono::milliseconds>(NoProgressTimeout - waited)));
-    waiting();
+    if (stall.expired()) fail(err::DeviceTimeout);
+    port_->wait(stall.nextWait(StallCheck));
+    waiting(stall);
   }
 }
 

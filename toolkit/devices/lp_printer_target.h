@@ -11,7 +11,7 @@ namespace varnello {
 // A character device: an lp printer port (/dev/usb/lp0, /dev/lp0), whose
 // status byte tells out of paper (27) from offline or fault (25), or any
 // other device, which is written as it is. A write that makes no progress for
-// NoProgressTimeout is 24. A missing device is never created.
+// the no-progress time is 24. A missing device is never created.
 class LpPrinterTarget : public PrinterTarget {
  public:
   explicit LpPrinterTarget(std::string path, std::unique_ptr<LpPort> port = makeSystemLpPort());

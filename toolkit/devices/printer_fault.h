@@ -1,11 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "toolkit/core/error.h"
 
 namespace varnello {
 
 // What the user is told when a printer command fails: one of three messages
-// by the printer's error number.
+// by the printer's error number, or, for a target that is no printer (a file,
+// a command), the system's own words when the failure has no printer meaning.
 inline const char* printerFaultMessage(int number) {
   switch (number) {
     case err::OutOfPaper:
@@ -16,6 +19,11 @@ inline const char* printerFaultMessage(int number) {
     default:
       return "Undefined Error, contact author!";
   }
+}
+
+inline std::string printerFaultMessage(const Error& error) {
+  if (!error.detail().empty()) return error.detail();
+  return printerFaultMessage(error.number());
 }
 
 }  // namespace varnello

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "toolkit/core/error.h"
+#include "toolkit/devices/no_progress_clock.h"
 
 namespace varnello {
 
@@ -22,18 +23,33 @@ class PrinterTarget {
   virtual void write(std::span<const std::uint8_t> bytes) = 0;
   // Ends the job: everything written has reached the printer.
   virtual void endJob() = 0;
-  // Drops the job after a fault without sending anything more; never throws.
+  // Drops the job without sending anything more: after a fault, when the
+  // user stops the print, when the program ends. Whatever the target started
+  // for the job (a connection, a command, a job at a print server) is ended;
+  // what was sent stays sent. Never throws.
   virtual void abortJob() noexcept = 0;
 
   // Called about every WaitTick while the target waits for the printer to
   // take bytes or to finish a job, so that a long wait can show progress or
   // be given up: what the hook throws ends the wait and leaves the target.
+  // The hook may take long (it may ask the user something): that time does
+  // not count as the printer's.
   void setWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
   static constexpr std::chrono::milliseconds WaitTick{100};
+
+  // How long the printer may take nothing before the job fails with 24.
+  void setNoProgressTimeout(std::chrono::milliseconds limit) { noProgressTimeout_ = limit; }
+  std::chrono::milliseconds noProgressTimeout() const { return noProgressTimeout_; }
+  static constexpr std::chrono::seconds DefaultNoProgressTimeout{30};
 
  protected:
   void waiting() const {
     if (waitHook_) waitHook_();
+  }
+  // The hook, with its time kept off the clock.
+  void waiting(NoProgressClock& clock) const { clock.pause(waitHook_); }
+  NoProgressClock noProgressClock(NoProgressClock::ReadClock now = NoProgressClock::Clock::now) const {
+    return NoProgressClock(noProgressTimeout_, std::move(now));
   }
   const std::function<void()>& waitHook() const { return waitHook_; }
   // Drops the job, then reports the failure.
@@ -44,6 +60,7 @@ class PrinterTarget {
 
  private:
   std::function<void()> waitHook_;
+  std::chrono::milliseconds noProgressTimeout_ = DefaultNoProgressTimeout;
 };
 
 }  // namespace varnello

@@ -1,13 +1,15 @@
 #include "toolkit/devices/socket_printer_target.h"
 
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "toolkit/core/error.h"
 #include "toolkit/devices/descriptor_output.h"
@@ -15,6 +17,9 @@
 namespace varnello {
 
 namespace {
+
+// Between two looks at the send queue: acknowledgements wake no poll.
+constexpr std::chrono::milliseconds DrainCheck{10};
 
 struct AddressListDeleter {
   void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
@@ -84,36 +89,52 @@ void SocketPrinterTarget::connect() {
 
 void SocketPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) connect();
-  if (const int error = writeAllBytes(fd_, bytes, true, waitHook())) fail(writeErrorNumber(error));
+  if (const int error = writeAllBytes(fd_, bytes, true, noProgressTimeout(), waitHook())) fail(writeErrorNumber(error));
+}
+
+// Bytes that the printer has not acknowledged yet, our FIN included.
+int SocketPrinterTarget::unacknowledged() {
+  int queued = 0;
+  if (::ioctl(fd_, SIOCOUTQ, &queued) != 0) fail(err::DeviceIoError);
+  return queued;
 }
 
 void SocketPrinterTarget::endJob() {
   if (fd_ < 0) return;
-  ::shutdown(fd_, SHUT_WR);
+  if (::shutdown(fd_, SHUT_WR) != 0) fail(writeErrorNumber(errno));
   using Clock = std::chrono::steady_clock;
-  auto lastProgress = Clock::now();
+  NoProgressClock stall = noProgressClock();
+  auto nextTick = Clock::now() + WaitTick;
+  std::optional<Clock::time_point> peerClosed;
+  int queued = unacknowledged();
   char discard[4096];
   for (;;) {
-    const auto left = NoProgressTimeout - (Clock::now() - lastProgress);
-    if (left <= Clock::duration::zero())
-      break;  // a printer that keeps the line open has had it all
-    pollfd p{fd_, POLLIN, 0};
-    const auto ms =
-        std::chrono::ceil<std::chrono::milliseconds>(std::min<Clock::duration>(left, WaitTick))
-            .count();
-    if (::poll(&p, 1, static_cast<int>(ms)) <= 0) {
-      waiting();
-      continue;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0)
+      fail(writeErrorNumber(error));  // a reset: what was still queued is lost
+    const int now = unacknowledged();
+    if (now == 0) break;
+    if (now < queued) stall.progressed();
+    queued = now;
+    // A printer that has closed its side takes nothing more; an
+    // acknowledgement already on its way gets a moment to arrive.
+    if (peerClosed && Clock::now() - *peerClosed >= PeerCloseGrace) fail(err::DeviceFault);
+    if (stall.expired()) fail(err::DeviceTimeout);
+    pollfd p{fd_, static_cast<short>(peerClosed ? 0 : POLLIN), 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(stall.nextWait(DrainCheck).count()));
+    if (ready > 0 && (p.revents & POLLIN)) {
+      // Whatever the printer says back is read and dropped, so that its
+      // messages cannot stall the connection.
+      const ssize_t n = ::recv(fd_, discard, sizeof discard, 0);
+      if (n == 0) peerClosed = Clock::now();
+      if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+        fail(writeErrorNumber(errno));
     }
-    const ssize_t n = ::recv(fd_, discard, sizeof discard, 0);
-    if (n == 0) break;
-    if (n > 0) {
-      lastProgress = Clock::now();
-      continue;
+    if (Clock::now() >= nextTick) {
+      waiting(stall);
+      nextTick = Clock::now() + WaitTick;
     }
-    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-    // A reset now means the printer dropped bytes it had not read.
-    fail(writeErrorNumber(errno));
   }
   abortJob();
 }

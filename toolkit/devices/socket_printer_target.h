@@ -11,8 +11,9 @@ namespace varnello {
 inline constexpr std::uint16_t RawPrinterPort = 9100;
 
 // A raw network printer or print server: one TCP connection per job.
-// Unknown host, refused or unanswered connection: 68; the peer closing in
-// the middle of a job: 25.
+// Unknown host, refused or unanswered connection: 68; the peer closing or
+// resetting the connection while bytes of the job are still unacknowledged:
+// 25; a send queue that does not drain for the no-progress time: 24.
 class SocketPrinterTarget : public PrinterTarget {
  public:
   SocketPrinterTarget(std::string host, std::uint16_t port,
@@ -22,13 +23,18 @@ class SocketPrinterTarget : public PrinterTarget {
   SocketPrinterTarget& operator=(const SocketPrinterTarget&) = delete;
 
   void write(std::span<const std::uint8_t> bytes) override;
-  // Closes our side and waits for the printer to close its own, so that no
-  // byte is lost to a reset.
+  // Closes our side and waits until the printer has acknowledged every byte
+  // (the kernel's send queue is empty): only then is the job printed.
   void endJob() override;
   void abortJob() noexcept override;
 
+  // After the printer closed its side, how long an acknowledgement on its
+  // way may take to arrive.
+  static constexpr std::chrono::milliseconds PeerCloseGrace{1000};
+
  private:
   void connect();
+  int unacknowledged();
 
   std::string host_;
   std::uint16_t port_;

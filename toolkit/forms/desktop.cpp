@@ -176,6 +176,21 @@ void Desktop::setProgress(std::optional<std::string> text) {
   refresh();
 }
 
+bool Desktop::progressStopAsked() {
+  if (!progress_) return false;
+  bool asked = false;
+  while (std::optional<InputEvent> event = screen_.pollEvent()) {
+    if (std::holds_alternative<QuitEvent>(*event)) throw EndRequested{};
+    if (const auto* key = std::get_if<KeyEvent>(&*event)) {
+      asked = asked || key->key == Key::Escape;
+    } else if (const auto* mouse = std::get_if<MouseEvent>(&*event)) {
+      asked = asked || (mouse->action == MouseAction::LeftPress &&
+                        progressRect(*progress_).contains(mouse->row, mouse->col));
+    }
+  }
+  return asked;
+}
+
 void Desktop::bell() { screen_.bell(); }
 
 void Desktop::stopIfEndRequested() {

@@ -41,10 +41,15 @@ class Desktop {
   int messageBox(const std::string& text, int style, const std::string& title);
   const MessageBox* openMessageBox() const { return box_.get(); }
 
-  // A line shown over the window while a long command runs (no input is
-  // handled meanwhile); std::nullopt removes it.
+  // A line shown over the window while a long command runs (the window
+  // handles no input meanwhile); std::nullopt removes it.
   void setProgress(std::optional<std::string> text);
   const std::optional<std::string>& progress() const { return progress_; }
+  // While the progress line is up: whether the user has asked to stop the
+  // command since the last look (Esc, or a click on the line). Other input
+  // that came in meanwhile is dropped; the end of input ends the program
+  // (EndRequested).
+  bool progressStopAsked();
 
   // The terminal bell.
   void bell();

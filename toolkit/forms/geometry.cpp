@@ -130,6 +130,11 @@ std::vector<std::string> wordWrap(const std::string& text, int width) {
   return lines;
 }
 
+Rect progressRect(const std::string& text) {
+  const int width = std::min(static_cast<int>(text.size()) + 6, ScreenCols);
+  return Rect{(ScreenRows - 3) / 2, (ScreenCols - width) / 2, 3, width};
+}
+
 MessageBoxLayout layoutMessageBox(const MessageBox& box) {
   constexpr int MaxTextWidth = 60;
   constexpr int ButtonGap = 2;

@@ -67,4 +67,8 @@ struct MessageBoxLayout {
 };
 MessageBoxLayout layoutMessageBox(const MessageBox& box);
 
+// The progress line of a long command, its border included, centred on the
+// screen.
+Rect progressRect(const std::string& text);
+
 }  // namespace varnello

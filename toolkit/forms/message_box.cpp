@@ -7,8 +7,11 @@ MessageBox::MessageBox(std::string text_, int style_, std::string title_)
   if (style == msgbox::YesNoCancelDefaultNo) {
     buttons = {{"&Yes", msgbox::Yes}, {"&No", msgbox::No}, {"Cancel", msgbox::Cancel}};
     focusedButton = 1;
+  } else if (style == msgbox::YesNo) {
+    buttons = {{"&Yes", msgbox::Yes}, {"&No", msgbox::No}};
+    focusedButton = 1;
   } else {
-    // Only the two sets are used; anything else is shown as the OK box.
+    // Only these sets are used; anything else is shown as the OK box.
     buttons = {{"OK", msgbox::Ok}};
     focusedButton = 0;
   }
@@ -18,6 +21,7 @@ int MessageBox::cancelResult() const {
   for (const auto& button : buttons) {
     if (button.result == msgbox::Cancel) return msgbox::Cancel;
   }
+  if (style == msgbox::YesNo) return msgbox::No;
   return buttons.size() == 1 ? buttons.front().result : msgbox::Cancel;
 }
 

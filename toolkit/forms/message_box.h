@@ -5,9 +5,10 @@
 
 namespace varnello {
 
-// The two button sets of the program's message boxes and their results.
+// The button sets of the program's message boxes and their results.
 namespace msgbox {
 inline constexpr int OkOnly = 0;                  // "OK"
+inline constexpr int YesNo = 4;                   // "&Yes", "&No" (default)
 inline constexpr int YesNoCancelDefaultNo = 259;  // "&Yes", "&No" (default), "Cancel"
 inline constexpr int Ok = 1;
 inline constexpr int Cancel = 2;
@@ -30,7 +31,8 @@ struct MessageBox {
   int result = 0;         // set when a button is pressed
 
   MessageBox(std::string text, int style, std::string title);
-  // The result of Esc: "Cancel", or "OK" in a one-button box.
+  // The result of Esc: "Cancel", "OK" in a one-button box, "&No" in a box
+  // of Yes and No.
   int cancelResult() const;
 };
 

@@ -17,6 +17,9 @@ class Screen {
   virtual ~Screen() = default;
   // The next input event, waiting for it; std::nullopt once input has ended.
   virtual std::optional<InputEvent> nextEvent() = 0;
+  // An event that has come in already, without waiting: what the user does
+  // while a long command runs.
+  virtual std::optional<InputEvent> pollEvent() { return std::nullopt; }
   // Shows the desktop as it is now.
   virtual void show(const Desktop& desktop) = 0;
   virtual void bell() = 0;

@@ -62,8 +62,7 @@ void paintForm(CellGrid& grid, const Form& form, bool interactive) {
 
 void paintProgress(CellGrid& grid, const std::string& text) {
   Pen pen{Color::Black, Color::Cyan, AttrNone};
-  int width = std::min(static_cast<int>(text.size()) + 6, CellGrid::Cols);
-  Rect r{(CellGrid::Rows - 3) / 2, (CellGrid::Cols - width) / 2, 3, width};
+  const Rect r = progressRect(text);
   Canvas canvas(grid, r);
   canvas.fill(r, pen);
   canvas.box(r, Line::Single, pen);

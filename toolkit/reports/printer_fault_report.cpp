@@ -12,9 +12,9 @@ constexpr double PrinterFaultToneTicks = 1;
 
 }  // namespace
 
-void reportPrinterFault(Desktop& desktop, Speaker& speaker, int number) {
+void reportPrinterFault(Desktop& desktop, Speaker& speaker, const Error& error) {
   speaker.tone(PrinterFaultToneHz, PrinterFaultToneTicks);
-  desktop.messageBox(printerFaultMessage(number), msgbox::OkOnly, "ERROR");
+  desktop.messageBox(printerFaultMessage(error), msgbox::OkOnly, "ERROR");
 }
 
 }  // namespace varnello

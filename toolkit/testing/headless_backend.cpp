@@ -84,6 +84,13 @@ std::optional<InputEvent> HeadlessBackend::nextEvent() {
   return event;
 }
 
+std::optional<InputEvent> HeadlessBackend::pollEvent() {
+  if (busy_.empty()) return std::nullopt;
+  InputEvent event = busy_.front();
+  busy_.pop_front();
+  return event;
+}
+
 void HeadlessBackend::present(const CellGrid& grid) {
   screen_ = grid;
   ++frames_;

@@ -34,6 +34,10 @@ class HeadlessBackend : public Backend {
   void wheel(int row, int col, bool up);
   void quit(int signal = 15);
   bool inputPending() const { return !queue_.empty(); }
+  // Input that comes in while a long command runs: seen only by pollEvent,
+  // in order, so that a test decides when during the command it arrives.
+  void whileBusy(InputEvent event) { busy_.push_back(event); }
+  bool busyInputPending() const { return !busy_.empty(); }
 
   // The message boxes the test expects, in order. A box whose title differs,
   // or a box with no entry left, fails the test (InputExhausted is thrown).
@@ -55,6 +59,7 @@ class HeadlessBackend : public Backend {
   int bells() const { return bells_; }
 
   std::optional<InputEvent> nextEvent() override;
+  std::optional<InputEvent> pollEvent() override;
   void present(const CellGrid& grid) override;
   void bell() override { ++bells_; }
   std::optional<int> scriptedAnswer(const MessageBox& box) override;
@@ -65,6 +70,7 @@ class HeadlessBackend : public Backend {
     std::optional<int> answer;
   };
   std::deque<InputEvent> queue_;
+  std::deque<InputEvent> busy_;
   std::deque<Expected> script_;
   std::vector<ShownBox> shown_;
   CellGrid screen_;

@@ -12,7 +12,7 @@ void MemoryPrinterTarget::write(std::span<const std::uint8_t> bytes) {
         fault_->afterBytes > bytes_.size() ? fault_->afterBytes - bytes_.size() : 0;
     if (bytes.size() > room) {
       bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(room));
-      throw Error(fault_->number);
+      throw Error(fault_->number, fault_->detail);
     }
   }
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
@@ -30,8 +30,8 @@ void MemoryPrinterTarget::abortJob() noexcept {
   ++jobsAborted_;
 }
 
-void MemoryPrinterTarget::failAfter(std::size_t afterBytes, int number) {
-  fault_ = Fault{afterBytes, number};
+void MemoryPrinterTarget::failAfter(std::size_t afterBytes, int number, std::string detail) {
+  fault_ = Fault{afterBytes, number, std::move(detail)};
 }
 
 }  // namespace varnello

@@ -13,14 +13,14 @@ namespace varnello {
 
 // A printer that keeps what it receives, for tests. It can be told to fail:
 // after `afterBytes` bytes in all it takes nothing more and every write
-// throws Error(number) until clearFault().
+// throws Error(number, detail) until clearFault().
 class MemoryPrinterTarget : public PrinterTarget {
  public:
   void write(std::span<const std::uint8_t> bytes) override;
   void endJob() override;
   void abortJob() noexcept override;
 
-  void failAfter(std::size_t afterBytes, int number);
+  void failAfter(std::size_t afterBytes, int number, std::string detail = {});
   void clearFault() { fault_.reset(); }
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
@@ -35,6 +35,7 @@ class MemoryPrinterTarget : public PrinterTarget {
   struct Fault {
     std::size_t afterBytes;
     int number;
+    std::string detail;
   };
   std::vector<std::uint8_t> bytes_;
   std::optional<Fault> fault_;

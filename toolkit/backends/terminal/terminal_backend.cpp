@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <iterator>
@@ -317,7 +318,11 @@ bool TerminalBackend::acceptable(const InputEvent& event) const {
   return true;
 }
 
-std::optional<InputEvent> TerminalBackend::nextEvent() {
+std::optional<InputEvent> TerminalBackend::nextEvent() { return readEvent(true); }
+
+std::optional<InputEvent> TerminalBackend::pollEvent() { return readEvent(false); }
+
+std::optional<InputEvent> TerminalBackend::readEvent(bool wait) {
   while (true) {
     while (!pending_.empty()) {
       InputEvent event = pending_.front();
@@ -330,15 +335,30 @@ std::optional<InputEvent> TerminalBackend::nextEvent() {
       return QuitEvent{*endSignal_};
     }
 
+    // A lone ESC counts as the Escape key once the rest of a sequence has
+    // not come within EscapeDelayMs of it.
+    int timeout = wait ? -1 : 0;
+    bool escapeDue = false;
+    if (decoder_.hasPending()) {
+      const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - lastInput_)
+                             .count();
+      escapeDue = since >= EscapeDelayMs;
+      if (wait) timeout = escapeDue ? 0 : static_cast<int>(EscapeDelayMs - since);
+    }
     pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {inputFd_, POLLIN, 0}};
-    int ready = ::poll(fds, 2, decoder_.hasPending() ? EscapeDelayMs : -1);
+    int ready = ::poll(fds, 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       ended_ = true;
       return QuitEvent{SIGHUP};
     }
     if (ready == 0) {
-      for (auto& event : decoder_.flushPending()) pending_.push_back(event);
+      if (decoder_.hasPending() && (wait || escapeDue)) {
+        for (auto& event : decoder_.flushPending()) pending_.push_back(event);
+        continue;
+      }
+      if (!wait) return std::nullopt;
       continue;
     }
     if (fds[0].revents & POLLIN) takeSignals();
@@ -355,6 +375,7 @@ std::optional<InputEvent> TerminalBackend::nextEvent() {
         ended_ = true;
         return QuitEvent{SIGHUP};
       }
+      lastInput_ = std::chrono::steady_clock::now();
       for (auto& event : decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
         pending_.push_back(event);
       }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -34,6 +35,7 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   std::optional<InputEvent> nextEvent() override;
+  std::optional<InputEvent> pollEvent() override;
   void present(const CellGrid& grid) override;
   void bell() override;
   std::optional<int> endRequested() override;
@@ -49,6 +51,8 @@ class TerminalBackend : public Backend {
   void drawCell(int row, int col, const Cell& cell);
   short pairFor(int fg, int bg);
   bool acceptable(const InputEvent& event) const;
+  // The next event; without `wait`, std::nullopt when none has come in.
+  std::optional<InputEvent> readEvent(bool wait);
 
   TerminalCharset charset_;
   bool active_ = false;
@@ -66,6 +70,7 @@ class TerminalBackend : public Backend {
   std::optional<int> endSignal_;
   bool cursorShown_ = true;
   InputDecoder decoder_;
+  std::chrono::steady_clock::time_point lastInput_;
   std::deque<InputEvent> pending_;
   CellGrid wanted_;
   std::optional<CellGrid> shown_;

@@ -122,14 +122,32 @@ const ClickCase clickCases[] = {
     {"a click just below the line", 3, 5, false},
 };
 
+// A press on the line dragged off it is no click, as anywhere else.
+TEST_F(StopPrintingTest, APressOnTheLineReleasedElsewhereIsNoClick) {
+  target.actions[4] = [&] {
+    const Rect line = progressRect(progressLine());
+    backend.whileBusy(MouseEvent{MouseAction::LeftPress, line.top + 1, line.left + 2});
+  };
+  target.actions[6] = [&] {
+    const Rect line = progressRect(progressLine());
+    backend.whileBusy(MouseEvent{MouseAction::LeftRelease, line.top + 5, line.left + 2});
+    backend.whileBusy(MouseEvent{MouseAction::LeftRelease, line.top + 1, line.left + 2});
+  };
+  printer.PrintStandardLabels(3000);
+  EXPECT_TRUE(backend.boxesShown().empty());
+  EXPECT_EQ(target.jobsEnded(), 1);
+}
+
 class ClickOnTheLine : public StopPrintingTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ClickOnTheLine, AsksOnlyOnTheLine) {
   const ClickCase& c = GetParam();
   target.actions[4] = [&] {
     const Rect line = progressRect(progressLine());
-    backend.whileBusy(MouseEvent{MouseAction::LeftPress, line.top + c.rowFromLine,
-                                 line.left + c.colFromLine});
+    const int row = line.top + c.rowFromLine;
+    const int col = line.left + c.colFromLine;
+    backend.whileBusy(MouseEvent{MouseAction::LeftPress, row, col});
+    backend.whileBusy(MouseEvent{MouseAction::LeftRelease, row, col});
   };
   if (c.asks) {
     backend.expectBox("WARNING", msgbox::Yes);

@@ -170,6 +170,7 @@ void Desktop::handleBoxInput(const InputEvent& event) {
 }
 
 void Desktop::setProgress(std::optional<std::string> text) {
+  if (!progress_) progressPressed_ = false;
   progress_ = std::move(text);
   markChanged();
   // A long command waits for no input, so the line must go out now.
@@ -180,12 +181,17 @@ bool Desktop::progressStopAsked() {
   if (!progress_) return false;
   bool asked = false;
   while (std::optional<InputEvent> event = screen_.pollEvent()) {
-    if (std::holds_alternative<QuitEvent>(*event)) throw EndRequested{};
+    if (const auto* quit = std::get_if<QuitEvent>(&*event)) throw EndRequested{quit->signal};
     if (const auto* key = std::get_if<KeyEvent>(&*event)) {
       asked = asked || key->key == Key::Escape;
     } else if (const auto* mouse = std::get_if<MouseEvent>(&*event)) {
-      asked = asked || (mouse->action == MouseAction::LeftPress &&
-                        progressRect(*progress_).contains(mouse->row, mouse->col));
+      // A click: the press and the release both on the line.
+      const bool onLine = progressRect(*progress_).contains(mouse->row, mouse->col);
+      if (mouse->action == MouseAction::LeftPress) progressPressed_ = onLine;
+      if (mouse->action == MouseAction::LeftRelease) {
+        asked = asked || (onLine && progressPressed_);
+        progressPressed_ = false;
+      }
     }
   }
   return asked;

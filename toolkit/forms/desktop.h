@@ -81,6 +81,7 @@ class Desktop {
   Form* modal_ = nullptr;
   std::unique_ptr<MessageBox> box_;
   std::optional<std::string> progress_;
+  bool progressPressed_ = false;
   bool ended_ = false;
   int exitCode_ = 0;
   bool changed_ = true;

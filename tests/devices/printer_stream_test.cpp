@@ -30,7 +30,8 @@ struct StreamCase {
   int column;
 };
 
-const std::string LetterQuality = "\x07\x1b\x78\x01";  // bell, ESC "x", code 1: one column
+const std::string LetterQuality = "\x07\x1b\x78\x01";  // bell, ESC "x", code 1: no column
+const std::string SetUpBytes = "\x1bl\x0a";
 
 const StreamCase streamCases[] = {
     {"a short item goes out as it is", {item("ABC")}, "ABC", 3},
@@ -70,13 +71,13 @@ const StreamCase streamCases[] = {
      {item(letters(80)), item("\n")},
      letters(80) + "\r\n\n",
      0},
-    {"control codes take no column",
+    {"control codes and sequences take no column",
      {item("\x1b"
            "E" +
-           letters(78) + "\x07\x0e\x7f")},
+           letters(79) + "\x07\x0e\x7f")},
      "\x1b"
      "E" +
-         letters(78) + "\x07\x0e\x7f\r\n",
+         letters(79) + "\x07\x0e\x7f\r\n",
      0},
     {"a zero byte takes no column",
      {line(std::string("ab\0cd", 5))},
@@ -87,36 +88,75 @@ const StreamCase streamCases[] = {
      letters(79) + "\xe9\r\n\xe9",
      1},
     {"the fit test counts only the bytes that take a column",
-     {item(letters(70)), item("\x1b\x1b\x1b" + letters(10, 'b'))},
-     letters(70) + "\x1b\x1b\x1b" + letters(10, 'b') + "\r\n",
+     {item(letters(70)), item("\x07\x07\x07" + letters(10, 'b'))},
+     letters(70) + "\x07\x07\x07" + letters(10, 'b') + "\r\n",
+     0},
+    {"the fit test counts no byte of a sequence",
+     {item(letters(70)), item("\x1bx\x01\x1b\x0f" + letters(10, 'b'))},
+     letters(70) + "\x1bx\x01\x1b\x0f" + letters(10, 'b') + "\r\n",
      0},
     {"a CR inside an item returns to column 0",
      {item(letters(70)), item("\rxyz")},
      letters(70) + "\r\nxyz",
      3},
-    {"the set-up sequence takes one column and its parameter 10 goes out",
-     {item("\x1bl\x0a"), line(letters(40))},
-     "\x1bl\x0a" + letters(40) + "\r\n",
+    {"the set-up sequence takes no column and its parameter 10 goes out",
+     {item(SetUpBytes), line(letters(80))},
+     SetUpBytes + letters(80) + "\r\n\r\n",
      0},
-    {"30 font sequences take 30 columns: a 40-byte line still fits",
+    {"30 font sequences take no column: a 40-byte line goes out as it is",
      {item(times(30, LetterQuality)), line(letters(40))},
      times(30, LetterQuality) + letters(40) + "\r\n",
      0},
-    {"40 font sequences and a 40-byte line fill the line exactly",
-     {item(times(40, LetterQuality)), line(letters(40))},
-     times(40, LetterQuality) + letters(40) + "\r\n\r\n",
-     0},
-    {"41 font sequences push a 40-byte line to the next line",
+    {"41 font sequences leave a 40-byte line on its line",
      {item(times(41, LetterQuality)), line(letters(40))},
-     times(41, LetterQuality) + "\r\n" + letters(40) + "\r\n",
+     times(41, LetterQuality) + letters(40) + "\r\n",
      0},
-    {"font sequences alone break right after the 80th column, inside the sequence",
+    {"font sequences alone never get a line end",
      {item(times(81, LetterQuality))},
-     times(79, LetterQuality) + "\x07\x1bx\r\n\x01" + LetterQuality,
-     1},
-    {"a sequence sent as its own item at column 79 fits and then breaks inside",
+     times(81, LetterQuality),
+     0},
+    {"a sequence at column 79 is not cut",
      {item(letters(79)), item("\x1bx\x01")},
-     letters(79) + "\x1bx\r\n\x01",
+     letters(79) + "\x1bx\x01",
+     79},
+    {"the set-up sequence at column 79 is not cut, and the label line starts a new line",
+     {item(letters(79)), item(SetUpBytes), line(letters(40))},
+     letters(79) + SetUpBytes + "\r\n" + letters(40) + "\r\n",
+     0},
+    {"a parameter 13 is no line end",
+     {item("\x1bl\x0d"), line("A")},
+     "\x1bl\x0d"
+     "A\r\n",
+     0},
+    {"a parameter 10 right after a CR goes out",
+     {item("A\r"), item(SetUpBytes)},
+     "A\r\n" + SetUpBytes,
+     0},
+    {"a sequence split over items is still one sequence",
+     {item("\x1b"), item("x"), item("\x01"), item(letters(80))},
+     "\x1bx\x01" + letters(80) + "\r\n",
+     0},
+    {"ESC C NUL n takes two parameters",
+     {item(std::string("\x1b"
+                       "C\0\x0b",
+                       4)),
+      line("A")},
+     std::string("\x1b"
+                 "C\0\x0b"
+                 "A\r\n",
+                 7),
+     0},
+    {"ESC ESC: the second ESC starts the sequence",
+     {item("\x1b\x1bx\x01" + letters(80))},
+     "\x1b\x1bx\x01" + letters(80) + "\r\n",
+     0},
+    {"after a sequence that takes no parameter the next letter takes a column",
+     {item("\x1b"
+           "E" +
+           letters(80))},
+     "\x1b"
+     "E" +
+         letters(80) + "\r\n",
      0},
 };
 
@@ -240,13 +280,29 @@ TEST(PrinterStream, TheColumnCarriesOverFromOneJobToTheNext) {
   for (int press = 0; press < 50; ++press) {
     stream.print("\x07");
     stream.print("\x1bx\x01");
+    stream.print("*");
     stream.endJob();
   }
-  stream.print("\x1bl\x0a");
+  stream.print(SetUpBytes);
   stream.printLine(letters(40));
   stream.endJob();
-  EXPECT_EQ(target.text(), times(50, LetterQuality) + "\x1bl\x0a" + "\r\n" + letters(40) + "\r\n");
+  EXPECT_EQ(target.text(),
+            times(50, LetterQuality + "*") + SetUpBytes + "\r\n" + letters(40) + "\r\n");
   EXPECT_EQ(target.jobsEnded(), 51);
+}
+
+// So does a sequence left unfinished at the end of a job.
+TEST(PrinterStream, ASequenceCarriesOverFromOneJobToTheNext) {
+  MemoryPrinterTarget target;
+  PrinterStream stream(&target);
+  stream.print("\x1bl");
+  stream.endJob();
+  EXPECT_TRUE(stream.inSequence());
+  stream.print("\x0d");
+  stream.printLine(letters(80));
+  stream.endJob();
+  EXPECT_FALSE(stream.inSequence());
+  EXPECT_EQ(target.text(), "\x1bl\x0d" + letters(80) + "\r\n\r\n");
 }
 
 }  // namespace

@@ -148,8 +148,8 @@ TEST_F(FontWindowTest, WithNoOptionSelectedOnlyTheBellIsSent) {
   EXPECT_EQ(sent(), "07");
 }
 
-// Only the letters and digits of the sequences take columns; when the 80th
-// is reached the stream ends the line at once, even inside a sequence.
+// A sequence takes no column, its command letter and parameter included:
+// however many presses, no line end is put among them or inside one.
 struct ColumnCase {
   const char* name;
   const char* option;
@@ -170,14 +170,11 @@ TEST_P(SetFontColumns, FollowTheStreamsColumnRule) {
 }
 
 const ColumnCase kColumnCases[] = {
-    {"LetterQualityUpTo79Columns", "BtnLtrQual", 79, repeat("07 1B 78 01", 79)},
-    {"LetterQualityReaches80AtTheX", "BtnLtrQual", 80,
-     join(repeat("07 1B 78 01", 79), "07 1B 78 0D 0A 01")},
-    {"LetterQualityGoesOnOnTheNewLine", "BtnLtrQual", 82,
-     join(join(repeat("07 1B 78 01", 79), "07 1B 78 0D 0A 01"), repeat("07 1B 78 01", 2))},
-    {"ResetReaches80AtTheAt", "BtnReset", 80, join(repeat("07 1B 40", 80), "0D 0A")},
-    {"ResetTwoLines", "BtnReset", 160,
-     join(join(repeat("07 1B 40", 80), "0D 0A"), join(repeat("07 1B 40", 80), "0D 0A"))},
+    {"LetterQuality79", "BtnLtrQual", 79, repeat("07 1B 78 01", 79)},
+    {"LetterQuality80IsNotCutAtTheX", "BtnLtrQual", 80, repeat("07 1B 78 01", 80)},
+    {"LetterQuality82", "BtnLtrQual", 82, repeat("07 1B 78 01", 82)},
+    {"Reset80", "BtnReset", 80, repeat("07 1B 40", 80)},
+    {"Reset160", "BtnReset", 160, repeat("07 1B 40", 160)},
     {"CompressedTakesNoColumn", "BtnComp", 200, repeat("07 1B 0F", 200)},
     {"DoubleWideTakesNoColumn", "BtnDblWide", 100, repeat("07 1B 0E 0E", 100)},
 };
@@ -192,7 +189,8 @@ TEST_F(FontWindowTest, SequencesOfDifferentOptionsShareTheLine) {
   pressSetFont();
   choose("BtnComp");
   pressSetFont();
-  EXPECT_EQ(sent(), join(repeat("07 1B 78 01", 79), "07 1B 50 0D 0A 07 1B 0F"));
+  // A sequence takes no column: no line end is ever put among them.
+  EXPECT_EQ(sent(), join(repeat("07 1B 78 01", 79), "07 1B 50 07 1B 0F"));
   EXPECT_EQ(printer.column(), 0);
 }
 

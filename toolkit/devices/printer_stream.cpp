@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "toolkit/core/control_codes.h"
 #include "toolkit/core/error.h"
@@ -9,6 +10,27 @@
 namespace varnello {
 
 namespace {
+
+constexpr std::uint8_t Esc = 27;
+
+// The parameter bytes after the command byte of "ESC command" in ESC/P. The
+// commands whose data has a length of its own (graphics, tab lists) are not
+// sent by this program and count as taking none.
+int parameterCount(std::uint8_t command) {
+  constexpr std::string_view One = " !%+-/3ACIJNQRSUWaijklmpqrstwx\x19";
+  constexpr std::string_view Two = "$?\\cef";
+  constexpr std::string_view Three = ":X";
+  const char c = static_cast<char>(command);
+  if (c == 0) return 0;
+  if (One.find(c) != std::string_view::npos) return 1;
+  if (Two.find(c) != std::string_view::npos) return 2;
+  if (Three.find(c) != std::string_view::npos) return 3;
+  return 0;
+}
+
+bool hasEscape(const std::uint8_t* bytes, std::size_t count) {
+  return count > 0 && std::memchr(bytes, Esc, count) != nullptr;
+}
 
 // Eight bytes at a time: a byte takes a column when one of its top three bits
 // is set, which leaves the top bit of its lane in `marks`. Label lines are
@@ -45,6 +67,37 @@ std::size_t columnsTaken(const std::uint8_t* bytes, std::size_t count) {
 }
 
 }  // namespace
+
+bool PrinterStream::Sequence::take(std::uint8_t byte) {
+  if (left == 0) {
+    if (byte != Esc) return false;
+    left = -1;
+    return true;
+  }
+  if (left < 0) {
+    // ESC ESC: the first one has no command; the second starts the sequence.
+    if (byte == Esc) return true;
+    command = byte;
+    left = parameterCount(byte);
+    return true;
+  }
+  if (command == 'C' && byte == 0) {
+    command = 0;  // ESC C NUL n: the page length in inches
+    return true;
+  }
+  --left;
+  return true;
+}
+
+std::size_t PrinterStream::columnsOf(const std::uint8_t* bytes, std::size_t count) const {
+  if (sequence_.left == 0 && !hasEscape(bytes, count)) return columnsTaken(bytes, count);
+  Sequence sequence = sequence_;
+  std::size_t taken = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!sequence.take(bytes[i]) && takesAColumn(bytes[i])) ++taken;
+  }
+  return taken;
+}
 
 PrinterStream::PrinterStream(PrinterTarget* target) : target_(target), buffer_(BlockSize) {
   if (target_ != nullptr) target_->setWaitHook([this] { checkpoint(); });
@@ -116,8 +169,8 @@ void PrinterStream::sendItem(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t count = text.size();
   const std::size_t room = static_cast<std::size_t>(Width - column_);
-  const bool plain = allTakeAColumn(bytes, count);
-  const std::size_t taken = plain ? count : columnsTaken(bytes, count);
+  const bool plain = sequence_.left == 0 && allTakeAColumn(bytes, count);
+  const std::size_t taken = plain ? count : columnsOf(bytes, count);
   if (column_ > 0 && taken > room) lineEnd();
   if (plain && taken <= static_cast<std::size_t>(Width - column_)) {
     // No control code and no break inside: the bytes go out as they are.
@@ -129,6 +182,11 @@ void PrinterStream::sendItem(std::string_view text) {
   }
   std::size_t i = 0;
   while (i < count) {
+    if (sequence_.take(bytes[i])) {
+      put(bytes[i++]);
+      afterCr_ = false;
+      continue;
+    }
     // Runs of printing bytes up to the end of the line go out in one piece.
     const std::size_t limit = std::min(count - i, static_cast<std::size_t>(Width - column_));
     std::size_t run = 0;
@@ -166,6 +224,7 @@ bool PrinterStream::goesOutUnchanged(std::string_view text) const {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t count = text.size();
   if (count == 0) return true;
+  if (sequence_.left != 0 || hasEscape(bytes, count)) return false;
   if (column_ > 0 && columnsTaken(bytes, count) > static_cast<std::size_t>(Width - column_))
     return false;
   if (afterCr_ && bytes[0] == LineFeed) return false;

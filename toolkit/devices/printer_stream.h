@@ -12,11 +12,14 @@
 namespace varnello {
 
 // The printer as an 80-column byte stream. Items go out byte for byte,
-// followed by CR LF or nothing; the stream counts columns (a code of 32 or
-// more takes one, CR returns to 0, other control codes none), follows every
-// CR with LF (an LF sent right after it is dropped), and sends CR LF when a
-// line reaches 80 columns or an item would not fit on a line that is not
-// empty. Writes go to the target in large blocks.
+// followed by CR LF or nothing; the stream counts columns (a printable code,
+// 32 or more, takes one, CR returns to 0, other control codes none), follows
+// every CR with LF (an LF sent right after it is dropped), and sends CR LF
+// when a line reaches 80 columns or an item would not fit on a line that is
+// not empty. A control sequence (ESC, its command byte and its parameters, as
+// ESC/P has them) takes no column and is never split by a line end: its
+// bytes go out as they are, so that a parameter 13 or 10 is no line end and
+// ESC "x" is no letter. Writes go to the target in large blocks.
 class PrinterStream {
  public:
   // No target: there is no printer port, and every print fails with 68.
@@ -50,12 +53,24 @@ class PrinterStream {
   void abortJob() noexcept;
 
   int column() const { return column_; }
+  // Whether the last item ended inside a control sequence.
+  bool inSequence() const { return sequence_.left != 0; }
 
   static constexpr int Width = 80;
   static constexpr std::size_t BlockSize = 64 * 1024;
 
  private:
+  // Where the stream is in a control sequence.
+  struct Sequence {
+    int left = 0;  // bytes still to come; -1: the command byte is next
+    std::uint8_t command = 0;
+    // Whether `byte` belongs to a sequence (ESC starts one); moves past it.
+    bool take(std::uint8_t byte);
+  };
+
   void requireTarget() const;
+  // The columns the item would take from here.
+  std::size_t columnsOf(const std::uint8_t* bytes, std::size_t count) const;
   void sendItem(std::string_view text);
   bool goesOutUnchanged(std::string_view text) const;
   void put(std::uint8_t byte);
@@ -70,6 +85,7 @@ class PrinterStream {
   std::size_t used_ = 0;
   int column_ = 0;
   bool afterCr_ = false;
+  Sequence sequence_;
   std::function<void()> stopCheck_;
   std::function<void()> progressHook_;
 };

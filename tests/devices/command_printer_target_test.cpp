@@ -126,8 +126,8 @@ const HungCommand hungCommands[] = {
     {"a command that ignores SIGTERM", "trap '' TERM; sleep 1000", 100, err::DeviceTimeout},
     {"a command that stops taking bytes", "head -c 10 > /dev/null; sleep 1000", 4'000'000,
      err::DeviceTimeout},
-    {"a failing command that left a process running", "sleep 1000 & cat > /dev/null; exit 3",
-     100, err::DeviceFault},
+    {"a failing command that left a process running", "sleep 1000 & cat > /dev/null; exit 3", 100,
+     err::DeviceFault},
 };
 
 class HungCommands : public testing::TestWithParam<HungCommand> {};

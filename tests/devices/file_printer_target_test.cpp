@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FilePrinterFaults, testing::ValuesIn(pathFaults)
 class SmallFileSystem {
  public:
   SmallFileSystem() {
-    mounted_ = ::mount("tmpfs", (dir_ / "").c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                       "size=256k") == 0;
+    mounted_ =
+        ::mount("tmpfs", (dir_ / "").c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") == 0;
   }
   ~SmallFileSystem() {
     if (mounted_) ::umount2((dir_ / "").c_str(), MNT_DETACH);

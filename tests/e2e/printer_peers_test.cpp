@@ -47,7 +47,9 @@ void printStandard(ProgramRun& run, int copies) {
   run.click("BtnPrint");
   run.replaceText("TxtHowMany", std::to_string(copies));
   ASSERT_TRUE(run.until(
-      [&](const Screen& s) { return shownText(s, run.main(), "TxtHowMany") == std::to_string(copies); },
+      [&](const Screen& s) {
+        return shownText(s, run.main(), "TxtHowMany") == std::to_string(copies);
+      },
       "the copy count"));
   run.click("CmdOk");
 }
@@ -190,13 +192,14 @@ INSTANTIATE_TEST_SUITE_P(Peers, EndToEndSocketPrinter, ::testing::ValuesIn(socke
 
 struct CommandCase {
   const char* name;
+  int number;  // makes the sleep's seconds its own
   std::function<std::string(const std::string& seconds)> command;
 };
 
 const CommandCase commandCases[] = {
-    {"Sleep", [](const std::string& s) { return "sleep " + s; }},
-    {"ShellExecsSleep", [](const std::string& s) { return "sh -c 'exec sleep " + s + "'"; }},
-    {"Pipeline", [](const std::string& s) { return "cat | sleep " + s; }},
+    {"Sleep", 0, [](const std::string& s) { return "sleep " + s; }},
+    {"ShellExecsSleep", 1, [](const std::string& s) { return "sh -c 'exec sleep " + s + "'"; }},
+    {"Pipeline", 2, [](const std::string& s) { return "cat | sleep " + s; }},
 };
 
 class EndToEndHungCommand : public ::testing::TestWithParam<CommandCase> {};
@@ -204,7 +207,7 @@ class EndToEndHungCommand : public ::testing::TestWithParam<CommandCase> {};
 // A command that takes nothing fails the print after the no-progress time,
 // and nothing of it is left running to print later.
 TEST_P(EndToEndHungCommand, TimesOutAndLeavesNoProcess) {
-  const std::string seconds = uniqueSeconds(static_cast<int>(&GetParam() - commandCases));
+  const std::string seconds = uniqueSeconds(GetParam().number);
   ProgramRun run("|" + GetParam().command(seconds), {kShortTimeout});
   printStandard(run, 9999);
   ASSERT_TRUE(run.untilMessage("Undefined Error, contact author!"));
@@ -259,7 +262,8 @@ TEST(EndToEndStopPrinting, EscAnsweredNoGoesOnAndYesStopsThePrint) {
   ASSERT_TRUE(run.untilText("Printing stopped after copy "));
   const std::string all = tmux.screen().all();
   std::smatch match;
-  ASSERT_TRUE(std::regex_search(all, match, std::regex("Printing stopped after copy ([0-9]+) of 9999\\.")))
+  ASSERT_TRUE(
+      std::regex_search(all, match, std::regex("Printing stopped after copy ([0-9]+) of 9999\\.")))
       << all;
   const int stopped = std::stoi(match[1]);
   EXPECT_GE(stopped, asked);
@@ -307,8 +311,9 @@ TEST_P(EndToEndFontPresses, ThenAStandardLabelGoesOutUnbroken) {
   TmuxSession& tmux = run.session();
   ASSERT_TRUE(run.untilMainWindow());
   run.click("BtnFontMenu");
-  ASSERT_TRUE(run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdOk") == "Font Menu"; },
-                        "Font Menu chosen"));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) { return buttonCaption(s, run.main(), "CmdOk") == "Font Menu"; },
+      "Font Menu chosen"));
   run.click("CmdOk");
   ASSERT_TRUE(run.untilText("[Printer Fonts]"));
   run.clickFont("BtnLtrQual");
@@ -335,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(Presses, EndToEndFontPresses, ::testing::Values(39, 40,
 class SmallDisk {
  public:
   SmallDisk() {
-    mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") == 0;
+    mounted_ =
+        ::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") == 0;
     error_ = errno;
   }
   ~SmallDisk() {
@@ -354,7 +360,8 @@ class SmallDisk {
 // A file target says what happened in the system's words, naming the file.
 TEST(EndToEndFileTarget, AFullDiskSaysSo) {
   SmallDisk disk;
-  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(disk.error());
+  if (!disk.mounted())
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(disk.error());
   const std::string path = disk.file("labels.prn");
   ProgramRun run(path, {});
   printStandard(run, 9999);

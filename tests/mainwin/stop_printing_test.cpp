@@ -10,12 +10,13 @@
 #include "mainwin/print_commands.h"
 #include "storage/label_buffer.h"
 #include "storage/skip_settings.h"
-#include "toolkit/backends/headless_backend.h"
-#include "toolkit/devices/memory_printer_target.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/speaker.h"
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/geometry.h"
+#include "toolkit/testing/headless_backend.h"
+#include "toolkit/testing/memory_printer_target.h"
+#include "toolkit/testing/recording_speaker.h"
 
 namespace varnello {
 namespace {

@@ -132,10 +132,13 @@ struct TimeoutCase {
 };
 
 const TimeoutCase timeoutCases[] = {
-    {"30", 30000},     {"0.5", 500},      {"0.1", 100},     {"86400", 86400000},
-    {"2.25", 2250},    {"0", std::nullopt}, {"0.05", std::nullopt}, {"-1", std::nullopt},
-    {"", std::nullopt}, {"5s", std::nullopt}, {" 5", std::nullopt}, {"nan", std::nullopt},
-    {"inf", std::nullopt}, {"86401", std::nullopt},
+    {"30", 30000},          {"0.5", 500},
+    {"0.1", 100},           {"86400", 86400000},
+    {"2.25", 2250},         {"0", std::nullopt},
+    {"0.05", std::nullopt}, {"-1", std::nullopt},
+    {"", std::nullopt},     {"5s", std::nullopt},
+    {" 5", std::nullopt},   {"nan", std::nullopt},
+    {"inf", std::nullopt},  {"86401", std::nullopt},
 };
 
 TEST(PrinterTimeout, SecondsFromTheEnvironment) {

@@ -14,7 +14,8 @@ class Error : public std::exception {
   // tell, naming what failed ("Cannot write labels.prn: No space left on
   // device").
   Error(int number, std::string detail)
-      : number_(number), text_(detail.empty() ? "error " + std::to_string(number) : detail),
+      : number_(number),
+        text_(detail.empty() ? "error " + std::to_string(number) : detail),
         detail_(std::move(detail)) {}
   int number() const noexcept { return number_; }
   const char* what() const noexcept override { return text_.c_str(); }

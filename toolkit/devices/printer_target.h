@@ -48,7 +48,8 @@ class PrinterTarget {
   }
   // The hook, with its time kept off the clock.
   void waiting(NoProgressClock& clock) const { clock.pause(waitHook_); }
-  NoProgressClock noProgressClock(NoProgressClock::ReadClock now = NoProgressClock::Clock::now) const {
+  NoProgressClock noProgressClock(
+      NoProgressClock::ReadClock now = NoProgressClock::Clock::now) const {
     return NoProgressClock(noProgressTimeout_, std::move(now));
   }
   const std::function<void()>& waitHook() const { return waitHook_; }

@@ -89,7 +89,8 @@ void SocketPrinterTarget::connect() {
 
 void SocketPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) connect();
-  if (const int error = writeAllBytes(fd_, bytes, true, noProgressTimeout(), waitHook())) fail(writeErrorNumber(error));
+  if (const int error = writeAllBytes(fd_, bytes, true, noProgressTimeout(), waitHook()))
+    fail(writeErrorNumber(error));
 }
 
 // Bytes that the printer has not acknowledged yet, our FIN included.

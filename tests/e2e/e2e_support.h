@@ -21,6 +21,10 @@ std::string withoutAmpersand(const std::string& caption);
 // run created, changed or removed nothing.
 std::vector<std::string> directoryListing(const std::string& dir);
 
+// The process ids whose command line is exactly `argv`: to show that nothing
+// of a printer command was left running.
+std::vector<std::string> processesRunning(const std::vector<std::string>& argv);
+
 // One run of the program in a fresh directory, with its printer output going
 // to a file outside that directory, or to the `--printer` target given.
 class ProgramRun {

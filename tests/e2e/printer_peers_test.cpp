@@ -66,20 +66,6 @@ void printStandard(ProgramRun& run, int copies) {
       "the window in its Print state");
 }
 
-// The process ids whose command line is exactly `argv`.
-std::vector<std::string> processesRunning(const std::vector<std::string>& argv) {
-  std::string wanted;
-  for (const std::string& arg : argv) wanted += arg + '\0';
-  std::vector<std::string> found;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-    std::ifstream in(entry.path() / "cmdline");
-    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (line == wanted) found.push_back(entry.path().filename().string());
-  }
-  return found;
-}
-
 // Seconds that no other test's `sleep` uses.
 std::string uniqueSeconds(int n) { return std::to_string(900000 + (::getpid() % 90000) * 10 + n); }
 

@@ -40,6 +40,8 @@ class SlowPrinterRun {
   void click(std::string_view name) { session_->click(main_.clickCell(name)); }
   const LayoutCells& main() const { return main_; }
   std::string received() const { return readFile(received_); }
+  // The printer command as the process list shows it.
+  std::vector<std::string> command() const { return {"sh", script_, received_}; }
 
  private:
   TempDir dir_;
@@ -89,6 +91,8 @@ TEST_P(EndToEndSlowPrinter, ShowsProgressAndASignalEndsTheLongPrint) {
   // What the printer took is the start of the job, far from the whole of it.
   std::string expected = "\x1b\x6c\x0a";
   const std::string copy = twoPartCopy();
+  // Nothing of the printer command is left to print on after the end.
+  EXPECT_EQ(processesRunning(run.command()), std::vector<std::string>{});
   const std::string got = run.received();
   while (expected.size() < got.size() + copy.size()) expected += copy;
   EXPECT_GT(got.size(), 0u);

@@ -194,7 +194,10 @@ class EndToEndHungCommand : public ::testing::TestWithParam<CommandCase> {};
 // and nothing of it is left running to print later.
 TEST_P(EndToEndHungCommand, TimesOutAndLeavesNoProcess) {
   const std::string seconds = uniqueSeconds(GetParam().number);
-  ProgramRun run("|" + GetParam().command(seconds), {kShortTimeout});
+  // Appended, not `"|" + command`, which GCC 12 warns of wrongly at -O3 (-Wrestrict).
+  std::string target = "|";
+  target += GetParam().command(seconds);
+  ProgramRun run(target, {kShortTimeout});
   printStandard(run, 9999);
   ASSERT_TRUE(run.untilMessage("Undefined Error, contact author!"));
   EXPECT_EQ(processesRunning({"sleep", seconds}), std::vector<std::string>{});

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,20 @@
 #include <vector>
 
 namespace varnello {
+
+// A file of /proc, "" when the process has gone meanwhile (reading it then
+// fails with ESRCH).
+inline std::string procFile(const std::filesystem::path& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return n < 0 ? std::string() : text;
+}
 
 // The processes /proc lists whose parent or process group is the one given,
 // zombies included (each as "PID STATE NAME"), so that a test can show that
@@ -19,8 +35,7 @@ inline std::vector<std::string> processesWith(pid_t parentOrGroup, bool byGroup)
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = procFile(entry.path() / "stat");
     // pid (comm) state ppid pgrp ...; comm may hold spaces and parentheses.
     const auto close = stat.rfind(')');
     if (close == std::string::npos) continue;

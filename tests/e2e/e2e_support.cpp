@@ -38,8 +38,14 @@ std::vector<std::string> processesRunning(const std::vector<std::string>& argv) 
   std::vector<std::string> found;
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    // A process that ends meanwhile makes the read fail: it is not running.
     std::ifstream in(entry.path() / "cmdline");
-    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string line;
+    try {
+      line.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+      continue;
+    }
     if (line == wanted) found.push_back(entry.path().filename().string());
   }
   return found;

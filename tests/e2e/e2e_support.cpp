@@ -41,6 +41,14 @@ ProgramRun::ProgramRun(const std::function<void(const TempDir&)>& prepare, int c
       cols, rows, options);
 }
 
+ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::vector<std::string>& env)
+    : printerFile_(printerDir_.file("printer.out")),
+      main_(mainWindowCells()),
+      fonts_(fontWindowCells()) {
+  session_ = std::make_unique<TmuxSession>(dir_.path(), args, 80, 25,
+                                           TmuxSession::Options{.env = env});
+}
+
 ::testing::AssertionResult ProgramRun::until(const std::function<bool(const Screen&)>& ready,
                                              const std::string& what) {
   if (session_->waitFor(ready)) return ::testing::AssertionSuccess();

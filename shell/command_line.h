@@ -16,6 +16,7 @@ struct CommandLine {
   std::optional<std::string> printer;  // a valid `--printer` target
   bool help = false;
   bool version = false;
+  bool listPrinters = false;
   std::string error;
   std::string command = "varnello";  // the (sub)command the help or the error is about
   std::string helpText;
@@ -29,6 +30,8 @@ CommandLine parseCommandLine(std::span<const char* const> args);
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 std::string usageText();
+// The last line of --help: the target used without --printer on this machine.
+std::string defaultTargetText(const std::optional<std::string>& target);
 std::string versionText();
 
 }  // namespace varnello

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/devices/cups_server.h"
@@ -199,8 +200,17 @@ TEST_P(CupsPrinterTargetTest, APrinterThatCannotBeReachedGivesUpAfterTheNoProgre
       << server_.errorLog();
   CupsPrinterTarget target(address("q"), seconds(2));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(print(target, "label\r\n"), err::DeviceTimeout);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, seconds(2));
+  // The time the hook takes once (a question on the screen) is the user's:
+  // it does not count towards the printer's.
+  bool asked = false;
+  EXPECT_EQ(print(target, "label\r\n",
+                  [&] {
+                    if (asked || target.jobId() == 0) return;
+                    asked = true;
+                    std::this_thread::sleep_for(milliseconds(1500));
+                  }),
+            err::DeviceTimeout);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(3500));
   EXPECT_TRUE(noJobsLeft()) << server_.pendingJobs();
 }
 

@@ -210,10 +210,22 @@ class CupsPrinterTarget::Session {
     return status > IPP_STATUS_OK_EVENTS_COMPLETE ? faultOfStatus(status) : 0;
   }
 
-  // Calls the hook; what it throws goes on at once.
+  // Calls the hook; what it throws goes on at once. The time it takes (a
+  // question on the screen) is the user's, not the printer's: it moves the
+  // deadline on.
   void tick() {
-    if (waiting_) waiting_();
+    if (!waiting_) return;
+    const auto start = Clock::now();
+    try {
+      waiting_();
+    } catch (...) {
+      paused(Clock::now() - start);
+      throw;
+    }
+    paused(Clock::now() - start);
   }
+  // All the time the hook has taken.
+  Clock::duration hookTime() const { return hookTime_; }
 
  private:
   static int onStall(http_t*, void* data) {
@@ -235,12 +247,18 @@ class CupsPrinterTarget::Session {
     return true;
   }
 
+  void paused(Clock::duration time) {
+    hookTime_ += time;
+    if (deadline_) *deadline_ += time;
+  }
+
   void rethrow() {
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   }
 
-  // An encrypted connection goes on only to a server whose certificate is
-  // valid and the one seen before (or seen for the first time).
+  // An encrypted connection goes on only to a server whose certificate
+  // libcups does not find invalid, expired or changed, by the user's CUPS
+  // client settings (ValidateCerts, TrustOnFirstUse in client.conf).
   bool trusted() {
     if (end_.encryption != HTTP_ENCRYPTION_ALWAYS) return true;
     cups_array_t* credentials = nullptr;
@@ -256,6 +274,7 @@ class CupsPrinterTarget::Session {
   std::optional<Clock::time_point> deadline_;
   bool timedOut_ = false;
   std::exception_ptr failure_;
+  Clock::duration hookTime_{};
 };
 
 namespace {
@@ -339,6 +358,7 @@ void CupsPrinterTarget::waitForCompletion() {
   Session& session = *session_;
   std::optional<std::pair<CupsJobState, CupsPrinterState>> last;
   auto lastMove = Clock::now();
+  auto hookTime = session.hookTime();
   for (;;) {
     session.allow(noProgress_);
     int fault = 0;
@@ -350,6 +370,8 @@ void CupsPrinterTarget::waitForCompletion() {
     if (const int jobFault = cupsJobFault(*job, *printer)) fail(jobFault);
 
     const auto now = Clock::now();
+    lastMove += session.hookTime() - hookTime;
+    hookTime = session.hookTime();
     const std::pair<CupsJobState, CupsPrinterState> seen{*job, *printer};
     if (!last || *last != seen || !cupsJobStuck(*job, *printer)) lastMove = now;
     last = seen;

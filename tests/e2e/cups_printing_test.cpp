@@ -178,7 +178,7 @@ TEST_P(EndToEndCupsTarget, AJobWaitingAtThePrinterIsShownAndCancelledWhenTheProg
   ASSERT_TRUE(run.untilText("Copy 3 of 3 sent, the job waits at the printer"));
   EXPECT_FALSE(server_.pendingJobs().empty());
   run.session().signal(SIGTERM);
-  EXPECT_EQ(run.session().waitForExit(std::chrono::seconds(15)), 0);
+  EXPECT_EQ(run.session().waitForExit(std::chrono::seconds(15)), 128 + SIGTERM);
   EXPECT_TRUE(CupsServer::waitUntil([&] { return server_.pendingJobs().empty(); }))
       << server_.pendingJobs();
 }

@@ -116,10 +116,10 @@ class CupsPrinterTarget::Session {
 
   const Endpoint& endpoint() const { return end_; }
 
-  // Connects within ConnectLimit; false when the server cannot be reached.
-  bool connect() {
+  // Connects within `limit`; false when the server cannot be reached.
+  bool connect(std::chrono::milliseconds limit = ConnectLimit) {
     if (!end_.valid || end_.host.empty()) return false;
-    const auto until = Clock::now() + ConnectLimit;
+    const auto until = Clock::now() + limit;
     while (http_ == nullptr) {
       const auto start = Clock::now();
       http_ = httpConnect2(end_.host.c_str(), end_.port, nullptr, AF_UNSPEC, end_.encryption, 1,
@@ -137,7 +137,6 @@ class CupsPrinterTarget::Session {
 
   // The deadline of the next waits: nothing moving for `limit` gives up.
   void allow(std::chrono::milliseconds limit) { deadline_ = Clock::now() + limit; }
-  void withoutHook() { waiting_ = {}; }
 
   // A request and its response, or nullptr with the fault in `fault`.
   ipp_t* request(ipp_t* request, int& fault) {
@@ -399,7 +398,7 @@ void CupsPrinterTarget::abortJob() noexcept {
   if (jobId <= 0) return;
   try {
     Session cancel(end, {});
-    if (!cancel.connect()) return;
+    if (!cancel.connect(CancelLimit)) return;
     cancel.allow(CancelLimit);
     ipp_t* request = cancel.newRequest(IPP_OP_CANCEL_JOB);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
@@ -408,20 +407,6 @@ void CupsPrinterTarget::abortJob() noexcept {
   } catch (...) {
     // Nothing more can be done for a job the server will not cancel.
   }
-}
-
-CupsQueueQuery queryCupsQueue(const PrinterAddress& address) {
-  cupsSetPasswordCB2(&noPassword, nullptr);
-  CupsPrinterTarget::Session session(endpointOf(address), {});
-  CupsQueueQuery query;
-  if (!session.connect()) {
-    query.fault = err::DeviceUnavailable;
-    return query;
-  }
-  session.allow(ConnectLimit);
-  if (const std::optional<CupsPrinterState> printer = askPrinter(session, query.fault))
-    query.state = *printer;
-  return query;
 }
 
 }  // namespace varnello

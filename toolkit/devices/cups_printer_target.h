@@ -55,12 +55,4 @@ class CupsPrinterTarget : public PrinterTarget {
   int jobId_ = 0;
 };
 
-// What the server of a CUPS target says about its queue: 0 and the state,
-// or the printer's error number for why it could not be asked.
-struct CupsQueueQuery {
-  int fault = 0;
-  CupsPrinterState state;
-};
-CupsQueueQuery queryCupsQueue(const PrinterAddress& address);
-
 }  // namespace varnello

@@ -33,7 +33,7 @@ CupsQueueList listCupsQueues() {
   cupsSetPasswordCB2(&noPassword, nullptr);
   CupsQueueList list;
   list.server = cupsServer();
-  if (!list.server.starts_with("/")) list.server += ":" + std::to_string(ippPort());
+  if (!list.server.starts_with("/")) list.server.append(":").append(std::to_string(ippPort()));
   std::unique_ptr<http_t, ConnectionCloser> http(httpConnect2(
       cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ListTimeoutMs, nullptr));
   if (!http) return list;

@@ -45,8 +45,9 @@ ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::vector<s
     : printerFile_(printerDir_.file("printer.out")),
       main_(mainWindowCells()),
       fonts_(fontWindowCells()) {
-  session_ = std::make_unique<TmuxSession>(dir_.path(), args, 80, 25,
-                                           TmuxSession::Options{.env = env});
+  TmuxSession::Options options;
+  options.env = env;
+  session_ = std::make_unique<TmuxSession>(dir_.path(), args, 80, 25, options);
 }
 
 ::testing::AssertionResult ProgramRun::until(const std::function<bool(const Screen&)>& ready,

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(parsed.error.starts_with("bad printer target '" + std::string(text) + "': "),
             "a refused target is named in its error");
     require(text.empty() || text.starts_with("socket://") || text.starts_with('|') ||
-                text == "preview:",
+                text == "preview:" || text.starts_with("cups:") || text.starts_with("ipp://") ||
+                text.starts_with("ipps://"),
             "any other text is a path");
     return 0;
   }
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case PrinterAddress::Kind::Path:
       require(address.path == text, "a path is the text as given");
       require(!text.starts_with("socket://") && !text.starts_with('|') &&
-                  !text.starts_with("preview:"),
+                  !text.starts_with("preview:") && !text.starts_with("cups:") &&
+                  !text.starts_with("ipp://") && !text.starts_with("ipps://"),
               "a path has no scheme");
       break;
     case PrinterAddress::Kind::Command:
@@ -55,6 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(text.starts_with("preview:") && address.path == text.substr(8) &&
                   !address.path.empty(),
               "a preview's picture is the text after preview:");
+      break;
+    case PrinterAddress::Kind::Cups:
+      if (address.uri.empty()) {
+        require(text.starts_with("cups:") && address.queue == text.substr(5),
+                "a queue is the text after cups:");
+        require(!address.queue.empty() &&
+                    address.queue.find_first_of(" /\\#?") == std::string::npos,
+                "a queue name is not empty and holds no blank, '/', backslash, '#' or '?'");
+      } else {
+        require(address.queue.empty() && address.uri == text &&
+                    (text.starts_with("ipp://") || text.starts_with("ipps://")),
+                "an IPP printer is the text as given");
+        require(address.uri.find_first_of(" \t\n") == std::string::npos,
+                "an IPP address holds no blank");
+      }
       break;
     case PrinterAddress::Kind::Socket: {
       require(text.starts_with("socket://"), "a socket address starts with socket://");

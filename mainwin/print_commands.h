@@ -40,6 +40,7 @@ class PrintCommands {
   // as printed (in its own case), and the job is made from it.
   PrintJob capture(LabelType type, int last, std::int16_t copies);
   void print(const PrintJob& job);
+  std::string jobName() const;
 
   MainWindow& main_;
   LabelBuffer& buffer_;

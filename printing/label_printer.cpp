@@ -60,6 +60,7 @@ void LabelPrinter::print(const PrintJob& job) {
 
 void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
   const int last = job.type == LabelType::TwoPart ? 10 : 5;
+  if (!job.name.empty()) printer_.nameJob(job.name);
   try {
     PrintProgress progress(progressLine_, clock_, job.copies, stopRequest_);
     const ProgressWhileWaiting watch(printer_, progress);
@@ -78,8 +79,11 @@ void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
       if (job.copies >= 1) first = false;
       label = job.label;
     }
-    // The end of the job can wait too (a command still printing, a printer
-    // taking the last bytes): the line stays until it has ended.
+    // Once every byte is handed over the end of the job can still wait (a
+    // CUPS job being printed, a command still running, a printer taking the
+    // last bytes): the line says so, and stays until the job has ended.
+    printer_.flush();
+    progress.waitForPrinter();
     printer_.endJob();
     progress.finish();
   } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "storage/label_buffer.h"
 
@@ -27,6 +28,9 @@ struct PrintJob {
   std::int16_t SkipAfter = 0;
   // Below 1 only the set-up sequence goes out.
   std::int16_t copies = 1;
+  // The job's name on a printer that keeps one (a CUPS queue): the label
+  // file's name; empty for the printer's default ("Varnello labels").
+  std::string name;
 };
 
 }  // namespace varnello

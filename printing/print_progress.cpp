@@ -28,6 +28,18 @@ std::string PrintProgress::text(int copy, int copies) {
   return "Printing copy " + std::to_string(copy) + " of " + std::to_string(copies);
 }
 
+std::string PrintProgress::waitingText(int copies) {
+  return "Copy " + std::to_string(copies) + " of " + std::to_string(copies) +
+         " sent, the job waits at the printer";
+}
+
+void PrintProgress::waitForPrinter() {
+  if (copy_ == 0) return;
+  waiting_ = true;
+  shownCopy_ = -1;  // repainted in its new words at the next look
+  at(copy_);
+}
+
 void PrintProgress::tick() {
   if (copy_ > 0) at(copy_);
 }
@@ -43,11 +55,12 @@ void PrintProgress::at(int copy) {
   if (lastShown_ ? now - *lastShown_ < RepaintEvery : now - start_ < ShowAfter) return;
   lastShown_ = now;
   shownCopy_ = copy;
-  if (line_) line_(text(copy, copies_));
+  if (line_) line_(waiting_ ? waitingText(copies_) : text(copy, copies_));
 }
 
 void PrintProgress::finish() {
   copy_ = 0;
+  waiting_ = false;
   if (!lastShown_) return;
   lastShown_.reset();
   shownCopy_ = 0;

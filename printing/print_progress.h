@@ -45,10 +45,15 @@ class PrintProgress {
   // The print goes on with the same copy (the printer keeps it waiting): the
   // line still comes up on time, and a stop can still be asked for.
   void tick();
+  // Every copy has gone out and the print waits for the printer to finish
+  // the job (a CUPS queue, a command, a network printer draining): the line
+  // says so from the next repaint on.
+  void waitForPrinter();
   // Removes the line; the print has ended or failed.
   void finish();
 
   static std::string text(int copy, int copies);
+  static std::string waitingText(int copies);
 
  private:
   ProgressLine line_;
@@ -59,6 +64,7 @@ class PrintProgress {
   std::optional<std::chrono::steady_clock::time_point> lastShown_;
   int shownCopy_ = 0;
   int copy_ = 0;
+  bool waiting_ = false;
 };
 
 }  // namespace varnello

@@ -22,7 +22,12 @@ constexpr const char* Footer = R"(Printer targets (--printer TARGET):
   '|COMMAND'            each print piped into COMMAND, e.g. '|lp -d dotmatrix -o raw'
   preview:PICTURE       no printer: each print redraws PICTURE (.pdf or .png)
                         with all printed since the start
-Without it: /dev/usb/lp0, else /dev/lp0, else no printer.
+  cups:QUEUE            a queue of the CUPS server (the local one, or CUPS_SERVER)
+  ipp://HOST[:PORT]/printers/QUEUE, ipps://...
+                        a queue of a remote CUPS server, or an IPP printer
+A CUPS job is sent raw and is done when CUPS says it is completed.
+Without it: /dev/usb/lp0, else /dev/lp0, else the CUPS default destination,
+else no printer.
 
 Environment:
   VARNELLO_PRINTER_TIMEOUT  seconds a printer may take nothing before the print
@@ -52,6 +57,8 @@ struct Parser {
         ->type_name("TARGET")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(CLI::Validator(printerError, "TARGET", "printer target"));
+    app.add_flag("--list-printers", line.listPrinters,
+                 "list the printer devices and CUPS queues, with their state, and exit");
     print = &addPrintCommand(app, line.printOptions);
     // Words that are no option are said in our own words, below.
     app.allow_extras();
@@ -145,6 +152,10 @@ std::string usageText() {
   CommandLine line;
   Parser parser(line);
   return parser.app.help();
+}
+
+std::string defaultTargetText(const std::optional<std::string>& target) {
+  return "Without --printer here: " + (target ? *target : std::string("no printer")) + "\n";
 }
 
 std::string versionText() { return std::string("varnello ") + VARNELLO_VERSION + "\n"; }

@@ -18,6 +18,7 @@ struct CommandLine {
   std::optional<std::string> printer;  // a valid `--printer` target
   bool help = false;
   bool version = false;
+  bool listPrinters = false;
   std::string error;
   std::string command = "varnello";  // the (sub)command the help or the error is about
   std::string helpText;
@@ -38,6 +39,8 @@ inline constexpr const char* PrinterTimeoutVariable = "VARNELLO_PRINTER_TIMEOUT"
 std::optional<std::chrono::milliseconds> parsePrinterTimeout(std::string_view text);
 
 std::string usageText();
+// The last line of --help: the target used without --printer on this machine.
+std::string defaultTargetText(const std::optional<std::string>& target);
 std::string versionText();
 
 }  // namespace varnello

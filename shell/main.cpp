@@ -15,6 +15,7 @@
 #include "toolkit/backends/terminal/attribute_codes.h"
 #include "toolkit/backends/terminal/terminal_backend.h"
 #include "toolkit/devices/console_speaker.h"
+#include "toolkit/devices/printer_list.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
 #include "toolkit/forms/desktop.h"
@@ -32,7 +33,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(options.helpText.c_str(), stdout);
+    std::fputs((options.helpText + defaultTargetText(defaultPrinterTarget())).c_str(), stdout);
+    return 0;
+  }
+  if (options.listPrinters) {
+    std::fputs(printerListText().c_str(), stdout);
     return 0;
   }
   if (options.version) {

@@ -10,7 +10,8 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev goo
   libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev poppler-utils
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-urw-base35 fonts-ocr-a fonts-ocr-b
   locales x11-utils
-  libcsv-dev)
+  libcsv-dev
+  libcups2-dev cups cups-client cups-bsd)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -84,7 +84,7 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
   };
   const std::vector<Case> cases = {
       {"varnello --pr", {"--printer"}},
-      {"varnello --", {"--help", "--printer", "--version"}},
+      {"varnello --", {"--help", "--list-printers", "--printer", "--version"}},
       {"varnello --printer ",
        {"HOME.LBL", "WORK.LBL", "bin", "cups:dotmatrix", "cups:labels_2", "preview:", "socket://",
         "|"}},

@@ -62,14 +62,13 @@ ProgramRun::ProgramRun(const std::function<void(const TempDir&)>& prepare, int c
       cols, rows, options);
 }
 
-ProgramRun::ProgramRun(const std::string& printer, const std::vector<std::string>& env)
+ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::vector<std::string>& env)
     : printerFile_(printerDir_.file("printer.out")),
       main_(mainWindowCells()),
       fonts_(fontWindowCells()) {
   TmuxSession::Options options;
   options.env = env;
-  session_ = std::make_unique<TmuxSession>(
-      dir_.path(), std::vector<std::string>{"--printer", printer}, 80, 25, options);
+  session_ = std::make_unique<TmuxSession>(dir_.path(), args, 80, 25, options);
 }
 
 ::testing::AssertionResult ProgramRun::until(const std::function<bool(const Screen&)>& ready,

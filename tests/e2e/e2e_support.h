@@ -32,9 +32,9 @@ class ProgramRun {
   explicit ProgramRun(const std::function<void(const TempDir&)>& prepare = {}, int cols = 80,
                       int rows = 25, const std::string& printer = {},
                       const TmuxSession::Options& options = {});
-  // A run printing to another `--printer` target (printed() then reads
-  // nothing), with more environment ("NAME=VALUE").
-  ProgramRun(const std::string& printer, const std::vector<std::string>& env);
+  // A run with its own command-line arguments (the printer among them) and
+  // NAME=VALUE settings added to its environment.
+  ProgramRun(const std::vector<std::string>& args, const std::vector<std::string>& env);
 
   TmuxSession& session() { return *session_; }
   const TempDir& dir() const { return dir_; }

@@ -157,7 +157,7 @@ class EndToEndSocketPrinter : public ::testing::TestWithParam<SocketCase> {};
 TEST_P(EndToEndSocketPrinter, TellsWhetherThePrinterTookTheJob) {
   const SocketCase& c = GetParam();
   LoopbackPrinter printer(c.printer);
-  ProgramRun run(printer.target(), {kShortTimeout});
+  ProgramRun run({"--printer", printer.target()}, {kShortTimeout});
   printStandard(run, 9999);
   if (*c.message != '\0') {
     ASSERT_TRUE(run.untilMessage(c.message));
@@ -197,7 +197,7 @@ TEST_P(EndToEndHungCommand, TimesOutAndLeavesNoProcess) {
   // Appended, not `"|" + command`, which GCC 12 warns of wrongly at -O3 (-Wrestrict).
   std::string target = "|";
   target += GetParam().command(seconds);
-  ProgramRun run(target, {kShortTimeout});
+  ProgramRun run({"--printer", target}, {kShortTimeout});
   printStandard(run, 9999);
   ASSERT_TRUE(run.untilMessage("Undefined Error, contact author!"));
   EXPECT_EQ(processesRunning({"sleep", seconds}), std::vector<std::string>{});
@@ -227,7 +227,7 @@ TEST(EndToEndStopPrinting, EscAnsweredNoGoesOnAndYesStopsThePrint) {
   const std::string script = printerDir.file("slow.sh");
   const std::string received = printerDir.file("received.prn");
   writeFile(script, std::string(kSlowReader) + "\n");
-  ProgramRun run("|sh " + script + " " + received, {});
+  ProgramRun run({"--printer", "|sh " + script + " " + received}, {});
   TmuxSession& tmux = run.session();
   printStandard(run, 9999);
   ASSERT_TRUE(run.until([](const Screen& s) { return copyShown(s) > 0; }, "the progress line"));
@@ -276,7 +276,7 @@ TEST(EndToEndStopPrinting, AClickOnTheProgressLineAsks) {
   TempDir printerDir;
   const std::string script = printerDir.file("slow.sh");
   writeFile(script, std::string(kSlowReader) + "\n");
-  ProgramRun run("|sh " + script + " " + printerDir.file("received.prn"), {});
+  ProgramRun run({"--printer", "|sh " + script + " " + printerDir.file("received.prn")}, {});
   TmuxSession& tmux = run.session();
   printStandard(run, 9999);
   ASSERT_TRUE(run.until([](const Screen& s) { return copyShown(s) > 0; }, "the progress line"));
@@ -352,7 +352,7 @@ TEST(EndToEndFileTarget, AFullDiskSaysSo) {
   if (!disk.mounted())
     GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(disk.error());
   const std::string path = disk.file("labels.prn");
-  ProgramRun run(path, {});
+  ProgramRun run({"--printer", path}, {});
   printStandard(run, 9999);
   ASSERT_TRUE(run.untilMessage("Cannot write " + path + ": No space left on device"));
   EXPECT_TRUE(run.session().screen().contains("ERROR"));
@@ -363,7 +363,7 @@ TEST(EndToEndFileTarget, AFullDiskSaysSo) {
 
 TEST(EndToEndFileTarget, ADirectorySaysSo) {
   TempDir dir;
-  ProgramRun run(dir.path(), {});
+  ProgramRun run({"--printer", dir.path()}, {});
   printStandard(run, 1);
   ASSERT_TRUE(run.untilMessage("Cannot open " + dir.path() + ": Is a directory"));
   EXPECT_TRUE(run.session().screen().contains("ERROR"));

@@ -58,6 +58,28 @@ TEST(PrintProgressTest, ShowsAfterHalfASecondAndRepaintsAtMostTenTimesASecond) {
   EXPECT_EQ(screenText(backend).find("Printing"), std::string::npos);
 }
 
+TEST(PrintProgressTest, OnceEveryCopyIsSentTheLineSaysTheJobWaitsAtThePrinter) {
+  HeadlessBackend backend;
+  Desktop desktop{backend};
+  std::chrono::steady_clock::time_point now{};
+  PrintProgress progress(
+      progressLineOf(desktop), [&] { return now; }, 2);
+  now += milliseconds(700);
+  progress.at(1);
+  now += milliseconds(50);
+  progress.at(2);
+  progress.waitForPrinter();
+  // Not yet: the line was painted 50 ms ago.
+  EXPECT_EQ(desktop.progress().value_or(""), "Printing copy 1 of 2");
+  now += milliseconds(50);
+  progress.tick();
+  EXPECT_EQ(desktop.progress().value_or(""), "Copy 2 of 2 sent, the job waits at the printer");
+  EXPECT_NE(screenText(backend).find("Copy 2 of 2 sent, the job waits at the printer"),
+            std::string::npos);
+  progress.finish();
+  EXPECT_FALSE(desktop.progress());
+}
+
 TEST(PrintProgressTest, LeavingTheScopeRemovesTheLine) {
   HeadlessBackend backend;
   Desktop desktop{backend};

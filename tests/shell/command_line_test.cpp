@@ -33,6 +33,7 @@ const LineCase lineCases[] = {
     {{"--printer", "a.prn", "--printer", "b.prn"}, "b.prn", false, false, ""},
     {{"--help"}, std::nullopt, true, false, ""},
     {{"--version"}, std::nullopt, false, true, ""},
+    {{"--printer", "cups:labels"}, "cups:labels", false, false, ""},
     {{"--printer", "x.prn", "--help"}, "x.prn", true, false, ""},
     {{"--printer"}, std::nullopt, false, false, "needs a TARGET"},
     {{"--printer="}, std::nullopt, false, false, "empty"},
@@ -53,6 +54,15 @@ const LineCase lineCases[] = {
     {{"--printer", "preview:-"}, std::nullopt, false, false, "must end in .pdf"},
     {{"--printer", "|"}, std::nullopt, false, false, "no command"},
     {{"--printer", "|   "}, std::nullopt, false, false, "no command"},
+    {{"--printer", "cups:"}, std::nullopt, false, false, "no queue"},
+    {{"--printer", "cups:my queue"}, std::nullopt, false, false, "no spaces"},
+    {{"--printer", "cups:a/b"}, std::nullopt, false, false, "no spaces"},
+    {{"--printer", "ipp://"}, std::nullopt, false, false, "no host"},
+    {{"--printer", "ipp:///printers/q"}, std::nullopt, false, false, "no host"},
+    {{"--printer", "ipp://host"}, std::nullopt, false, false, "no printer"},
+    {{"--printer", "ipp://host/"}, std::nullopt, false, false, "no printer"},
+    {{"--printer", "ipps://host:99999/printers/q"}, std::nullopt, false, false, "port"},
+    {{"--printer", "ipp://user@host/printers/q"}, std::nullopt, false, false, "expected"},
     {{"--printr", "x"}, std::nullopt, false, false, "unknown option '--printr'"},
     {{"-p", "x"}, std::nullopt, false, false, "unknown option '-p'"},
     {{"labels.prn"}, std::nullopt, false, false, "unexpected argument 'labels.prn'"},
@@ -93,14 +103,24 @@ struct SpecCase {
   PrinterAddress address;
 };
 
-PrinterAddress path(std::string p) { return {PrinterAddress::Kind::Path, std::move(p), {}, 0, {}}; }
+PrinterAddress path(std::string p) {
+  return {PrinterAddress::Kind::Path, std::move(p), {}, 0, {}, {}, {}};
+}
 PrinterAddress socket(std::string h, std::uint16_t port) {
-  return {PrinterAddress::Kind::Socket, {}, std::move(h), port, {}};
+  return {PrinterAddress::Kind::Socket, {}, std::move(h), port, {}, {}, {}};
 }
 PrinterAddress command(std::string c) {
-  return {PrinterAddress::Kind::Command, {}, {}, 0, std::move(c)};
+  return {PrinterAddress::Kind::Command, {}, {}, 0, std::move(c), {}, {}};
 }
-PrinterAddress preview(std::string p) { return {PrinterAddress::Kind::Preview, std::move(p), {}, 0, {}}; }
+PrinterAddress cupsQueue(std::string q) {
+  return {PrinterAddress::Kind::Cups, {}, {}, 0, {}, std::move(q), {}};
+}
+PrinterAddress ippPrinter(std::string uri) {
+  return {PrinterAddress::Kind::Cups, {}, {}, 0, {}, {}, std::move(uri)};
+}
+PrinterAddress preview(std::string p) {
+  return {PrinterAddress::Kind::Preview, std::move(p), {}, 0, {}, {}, {}};
+}
 
 const SpecCase specCases[] = {
     {"labels.prn", path("labels.prn")},
@@ -113,6 +133,11 @@ const SpecCase specCases[] = {
     {"|lp -d dotmatrix -o raw", command("lp -d dotmatrix -o raw")},
     {"preview:out.pdf", preview("out.pdf")},
     {"preview:dir/labels.png", preview("dir/labels.png")},
+    {"cups:dotmatrix", cupsQueue("dotmatrix")},
+    {"cups:Labels_2@x", cupsQueue("Labels_2@x")},
+    {"ipp://printhost/printers/dotmatrix", ippPrinter("ipp://printhost/printers/dotmatrix")},
+    {"ipps://printhost:8631/printers/q", ippPrinter("ipps://printhost:8631/printers/q")},
+    {"ipp://[::1]:631/ipp/print", ippPrinter("ipp://[::1]:631/ipp/print")},
 };
 
 class PrinterAddresss : public testing::TestWithParam<SpecCase> {};

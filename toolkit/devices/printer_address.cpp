@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view SocketPrefix = "socket://";
 constexpr std::string_view PreviewPrefix = "preview:";
+constexpr std::string_view CupsPrefix = "cups:";
 
 ParsedPrinterTarget refused(std::string_view text, const std::string& why) {
   return {std::nullopt, "bad printer target '" + std::string(text) + "': " + why};
@@ -64,11 +65,52 @@ ParsedPrinterTarget parseSocket(std::string_view text) {
   return {address, {}};
 }
 
+// CUPS names a queue with printable characters other than space, "/", backslash,
+// "#" and "?".
+ParsedPrinterTarget parseCupsQueue(std::string_view text) {
+  const std::string_view queue = text.substr(CupsPrefix.size());
+  if (queue.empty()) return refused(text, "no queue, expected cups:QUEUE");
+  for (unsigned char c : queue) {
+    if (c <= ' ' || c == 127 || c == '/' || c == '\\' || c == '#' || c == '?')
+      return refused(text, "a CUPS queue name has no spaces, '/', '\\', '#' or '?'");
+  }
+  PrinterAddress address;
+  address.kind = PrinterAddress::Kind::Cups;
+  address.queue = std::string(queue);
+  return {address, {}};
+}
+
+ParsedPrinterTarget parseIppUri(std::string_view text) {
+  const std::size_t start = text.find("://") + 3;
+  const std::size_t slash = text.find('/', start);
+  if (slash == start || start == text.size())
+    return refused(text, "no host, expected ipp://HOST[:PORT]/printers/QUEUE");
+  if (slash == std::string_view::npos || slash + 1 == text.size())
+    return refused(text, "no printer, expected ipp://HOST[:PORT]/printers/QUEUE");
+  const std::string_view authority = text.substr(start, slash - start);
+  if (authority.find_first_of(" @") != std::string_view::npos)
+    return refused(text, "expected ipp://HOST[:PORT]/printers/QUEUE");
+  const std::size_t close = authority.rfind(']');
+  const std::size_t colon = authority.rfind(':');
+  if (colon != std::string_view::npos && (close == std::string_view::npos || colon > close)) {
+    if (!portNumber(authority.substr(colon + 1)))
+      return refused(text, "the port must be a number from 1 to 65535");
+  }
+  if (text.find_first_of(" \t\n") != std::string_view::npos)
+    return refused(text, "expected ipp://HOST[:PORT]/printers/QUEUE");
+  PrinterAddress address;
+  address.kind = PrinterAddress::Kind::Cups;
+  address.uri = std::string(text);
+  return {address, {}};
+}
+
 }  // namespace
 
 ParsedPrinterTarget parsePrinterTarget(std::string_view text) {
   if (text.empty()) return refused(text, "empty");
   if (text.starts_with(SocketPrefix)) return parseSocket(text);
+  if (text.starts_with(CupsPrefix)) return parseCupsQueue(text);
+  if (text.starts_with("ipp://") || text.starts_with("ipps://")) return parseIppUri(text);
   PrinterAddress address;
   if (text.starts_with('|')) {
     const std::string_view command = text.substr(1);

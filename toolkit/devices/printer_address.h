@@ -8,14 +8,17 @@
 namespace varnello {
 
 // A `--printer` target as written by the user: a path, socket://HOST[:PORT],
-// |COMMAND or preview:PICTURE.
+// |COMMAND, preview:PICTURE, cups:QUEUE, or ipp:// and ipps:// printer
+// addresses.
 struct PrinterAddress {
-  enum class Kind { Path, Socket, Command, Preview };
+  enum class Kind { Path, Socket, Command, Preview, Cups };
   Kind kind = Kind::Path;
   std::string path;  // of a file or device, or of the preview's picture
   std::string host;
   std::uint16_t port = 0;
   std::string command;
+  std::string queue;  // cups:QUEUE, on the local CUPS server or the one CUPS_SERVER names
+  std::string uri;    // ipp://HOST[:PORT]/RESOURCE or ipps://..., as given
   friend bool operator==(const PrinterAddress&, const PrinterAddress&) = default;
 };
 

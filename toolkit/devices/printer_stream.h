@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -37,6 +38,10 @@ class PrinterStream {
   void setStopCheck(std::function<void()> check) { stopCheck_ = std::move(check); }
   void setProgressHook(std::function<void()> hook) { progressHook_ = std::move(hook); }
 
+  // The name of the next job, where the target keeps one.
+  void nameJob(const std::string& name) {
+    if (target_ != nullptr) target_->nameJob(name);
+  }
   // An item with no line end.
   void print(std::string_view bytes);
   // An item followed by CR LF.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "toolkit/core/error.h"
@@ -28,6 +29,9 @@ class PrinterTarget {
   // for the job (a connection, a command, a job at a print server) is ended;
   // what was sent stays sent. Never throws.
   virtual void abortJob() noexcept = 0;
+  // The name the next job goes by, for targets that keep jobs by name (a
+  // CUPS queue); it lasts for that one job.
+  virtual void nameJob(const std::string& /*name*/) {}
 
   // Called about every WaitTick while the target waits for the printer to
   // take bytes or to finish a job, so that a long wait can show progress or

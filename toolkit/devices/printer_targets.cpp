@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "toolkit/devices/command_printer_target.h"
+#include "toolkit/devices/cups_printer_target.h"
+#include "toolkit/devices/cups_printers.h"
 #include "toolkit/devices/file_printer_target.h"
 #include "toolkit/devices/lp_printer_target.h"
 #include "toolkit/devices/preview_printer_target.h"
@@ -31,6 +33,8 @@ std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address,
       return std::make_unique<SocketPrinterTarget>(address.host, address.port);
     case PrinterAddress::Kind::Command:
       return std::make_unique<CommandPrinterTarget>(address.command);
+    case PrinterAddress::Kind::Cups:
+      return std::make_unique<CupsPrinterTarget>(address);
     case PrinterAddress::Kind::Path:
       break;
   }
@@ -47,12 +51,19 @@ std::unique_ptr<PrinterTarget> openPrinterTarget(const std::string& target,
   return openPrinterTarget(*parsed.address, picture);
 }
 
-std::unique_ptr<PrinterTarget> openDefaultPrinterTarget() {
+std::optional<std::string> defaultPrinterTarget() {
   for (const char* path : {"/dev/usb/lp0", "/dev/lp0"}) {
     struct stat info {};
-    if (::stat(path, &info) == 0) return std::make_unique<LpPrinterTarget>(path);
+    if (::stat(path, &info) == 0) return path;
   }
-  return nullptr;
+  if (std::optional<std::string> queue = defaultCupsQueue()) return "cups:" + *queue;
+  return std::nullopt;
+}
+
+std::unique_ptr<PrinterTarget> openDefaultPrinterTarget() {
+  const std::optional<std::string> target = defaultPrinterTarget();
+  if (!target) return nullptr;
+  return openPrinterTarget(*target);
 }
 
 }  // namespace varnello

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/devices/printer_address.h"
@@ -18,7 +19,10 @@ std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address,
 // The same from the text; throws std::invalid_argument when it is no target.
 std::unique_ptr<PrinterTarget> openPrinterTarget(const std::string& target,
                                                  StreamPicture* picture = nullptr);
-// Without the option: /dev/usb/lp0, else /dev/lp0, else no port (nullptr).
+// Without the option: /dev/usb/lp0, else /dev/lp0, else the CUPS default
+// destination (cups:QUEUE), else none.
+std::optional<std::string> defaultPrinterTarget();
+// The default target opened, or no port (nullptr).
 std::unique_ptr<PrinterTarget> openDefaultPrinterTarget();
 
 }  // namespace varnello

@@ -14,7 +14,10 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev goo
   libcups2-dev cups cups-client cups-bsd)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  # A package whose triggers wait (man-db while another package is being
+  # installed) is there all the same.
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+    grep -q -E "install ok (installed|triggers-pending|triggers-awaited)" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"

@@ -60,13 +60,24 @@ struct Parser {
     app.add_flag("--list-printers", line.listPrinters,
                  "list the printer devices and CUPS queues, with their state, and exit");
     print = &addPrintCommand(app, line.printOptions);
+    preview = &addPreviewCommand(app, line.previewOptions);
+    preview->formatter(makeHelpFormat());
     // Words that are no option are said in our own words, below.
     app.allow_extras();
     print->allow_extras();
+    preview->allow_extras();
+  }
+
+  // The subcommand the words name, if any.
+  CLI::App* parsedCommand() const {
+    if (print->parsed()) return print;
+    if (preview->parsed()) return preview;
+    return nullptr;
   }
 
   CLI::App app;
   CLI::App* print = nullptr;
+  CLI::App* preview = nullptr;
 };
 
 // Why `words` (what the parser left over) are wrong.
@@ -114,19 +125,29 @@ CommandLine parseCommandLine(std::span<const char* const> args) {
       line.error = printOptionsError(line.printOptions);
       return line;
     }
+    line.preview = parser.preview->parsed();
+    if (line.preview) {
+      line.command = "varnello preview";
+      const std::vector<std::string> rest = parser.preview->remaining();
+      line.error = rest.empty() ? previewOptionsError(line.previewOptions) : leftOver(rest);
+      return line;
+    }
     const std::vector<std::string> rest = parser.app.remaining();
     if (!rest.empty()) line.error = leftOver(rest);
   } catch (const CLI::CallForHelp&) {
     line.help = true;
     line.helpText = parser.app.help();
-    if (parser.print->parsed()) line.command = "varnello print";
+    if (const CLI::App* command = parser.parsedCommand())
+      line.command = "varnello " + command->get_name();
   } catch (const CLI::CallForVersion&) {
     line.version = true;
   } catch (const CLI::ArgumentMismatch& e) {
-    if (parser.print->parsed()) line.command = "varnello print";
-    line.error = missingValue(parser.print->parsed() ? *parser.print : parser.app, e.what(), args);
+    const CLI::App* command = parser.parsedCommand();
+    if (command != nullptr) line.command = "varnello " + command->get_name();
+    line.error = missingValue(command != nullptr ? *command : parser.app, e.what(), args);
   } catch (const CLI::ParseError& e) {
-    if (parser.print->parsed()) line.command = "varnello print";
+    if (const CLI::App* command = parser.parsedCommand())
+      line.command = "varnello " + command->get_name();
     line.error = e.what();
   }
   return line;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/print_options.h"
+#include "shell/preview_command.h"
 
 namespace varnello {
 
@@ -25,6 +26,9 @@ struct CommandLine {
   // `varnello print ...`
   bool print = false;
   PrintOptions printOptions;
+  // `varnello preview ...`
+  bool preview = false;
+  PreviewCommandOptions previewOptions;
 };
 
 // `args` without the program name.

@@ -4,13 +4,11 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cli/print_command.h"
 #include "preview/preview_picture.h"
 #include "shell/command_line.h"
-#include "shell/preview_command.h"
 #include "shell/program.h"
 #include "toolkit/backends/terminal/attribute_codes.h"
 #include "toolkit/backends/terminal/terminal_backend.h"
@@ -22,8 +20,6 @@
 
 int main(int argc, char** argv) {
   using namespace varnello;
-
-  if (argc > 1 && std::string_view(argv[1]) == "preview") return runPreviewCommandLine(argc, argv);
 
   // Everything about the command line is settled before the screen is touched.
   const CommandLine options = parseCommandLine(argc, argv);
@@ -69,6 +65,7 @@ int main(int argc, char** argv) {
     }
     return runPrintCommand(print, words);
   }
+  if (options.preview) return runPreviewCommand(options.previewOptions);
 
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
   // line, after the terminal has been given back by the unwinding.

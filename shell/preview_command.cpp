@@ -133,25 +133,4 @@ int runPreviewCommand(const PreviewCommandOptions& options) {
   return status;
 }
 
-int runPreviewCommandLine(int argc, const char* const* argv) {
-  CLI::App app("Prints mailing labels on a dot-matrix printer.", "varnello");
-  PreviewCommandOptions options;
-  CLI::App& preview = addPreviewCommand(app, options);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::fputs(preview.help("varnello").c_str(), stdout);
-    return 0;
-  } catch (const CLI::ParseError& failure) {
-    std::fprintf(stderr, "varnello preview: %s\nTry 'varnello preview --help'.\n", failure.what());
-    return 2;
-  }
-  const std::string error = previewOptionsError(options);
-  if (!error.empty()) {
-    std::fprintf(stderr, "varnello preview: %s\nTry 'varnello preview --help'.\n", error.c_str());
-    return 2;
-  }
-  return runPreviewCommand(options);
-}
-
 }  // namespace varnello

@@ -26,8 +26,4 @@ std::string previewOptionsError(const PreviewCommandOptions& options);
 // picture cannot be written, 74 reading failed.
 int runPreviewCommand(const PreviewCommandOptions& options);
 
-// The whole subcommand on its own: `args` are the words after `preview`.
-// Returns the exit status (2 for a bad command line).
-int runPreviewCommandLine(int argc, const char* const* argv);
-
 }  // namespace varnello

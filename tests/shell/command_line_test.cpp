@@ -184,3 +184,37 @@ TEST(PrinterTimeout, TheHelpNamesTheVariable) {
 
 }  // namespace
 }  // namespace varnello
+
+namespace varnello {
+namespace {
+
+TEST(PreviewCommandLine, TakesTheJobThePictureAndTheStock) {
+  const std::vector<const char*> args = {"preview", "job.prn", "-o", "out.pdf", "--label",
+                                         "4x1",     "--pitch", "1.5", "--labels", "2"};
+  const CommandLine line = parseCommandLine(std::span<const char* const>(args));
+  EXPECT_EQ(line.error, "");
+  EXPECT_TRUE(line.preview);
+  EXPECT_FALSE(line.print);
+  EXPECT_EQ(line.previewOptions.job, "job.prn");
+  EXPECT_EQ(line.previewOptions.output, "out.pdf");
+  EXPECT_EQ(line.previewOptions.label, "4x1");
+  EXPECT_EQ(line.previewOptions.pitch, "1.5");
+  EXPECT_EQ(line.previewOptions.labels, 2);
+}
+
+TEST(PreviewCommandLine, SaysWhatIsWrongAsThePreviewCommand) {
+  const std::vector<const char*> noOutput = {"preview", "job.prn"};
+  const CommandLine a = parseCommandLine(std::span<const char* const>(noOutput));
+  EXPECT_EQ(a.command, "varnello preview");
+  EXPECT_NE(a.error.find("--output"), std::string::npos) << a.error;
+  const std::vector<const char*> extra = {"preview", "a.prn", "b.prn", "-o", "x.pdf"};
+  const CommandLine b = parseCommandLine(std::span<const char* const>(extra));
+  EXPECT_EQ(b.error, "unexpected argument 'b.prn'");
+  const std::vector<const char*> help = {"preview", "--help"};
+  const CommandLine c = parseCommandLine(std::span<const char* const>(help));
+  EXPECT_TRUE(c.help);
+  EXPECT_NE(c.helpText.find("varnello preview"), std::string::npos) << c.helpText;
+}
+
+}  // namespace
+}  // namespace varnello

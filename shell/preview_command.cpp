@@ -68,7 +68,7 @@ std::optional<LabelStock> stockOf(const PreviewCommandOptions& options, std::str
 
 CLI::App& addPreviewCommand(CLI::App& app, PreviewCommandOptions& options) {
   CLI::App& preview = *app.add_subcommand(
-      "preview", "Draws a printer stream as the labels it prints: PDF, PNG or the terminal.");
+      "preview", "Draw a printer stream as the labels it prints: PDF, PNG or the terminal.");
   preview.footer(Footer);
   preview.set_help_flag("--help", "show this text and exit");
   preview.add_option("JOB", options.job, "a printer stream, such as a file of --printer FILE (default: standard input)")

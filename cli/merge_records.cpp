@@ -80,7 +80,7 @@ void MergeRecords::changed(const std::string& what) const {
 void MergeRecords::startLabels(long first) {
   input_.rewind();
   reader_ = std::make_unique<CsvReader>(format_.separator);
-  pending_.clear();
+  pendingHead_ = pendingCount_ = 0;
   headerSeen_ = !format_.header;
   ended_ = false;
   first_ = first;
@@ -94,13 +94,19 @@ void MergeRecords::queue(const CsvRecord& record) {
     return;
   }
   if (++number_ < first_) return;
-  pending_.push_back({{record.fields.begin(), record.fields.end()}, record.line, number_});
+  // The slots are kept, and their strings with them, from record to record.
+  if (pendingCount_ == pending_.size()) pending_.emplace_back();
+  Pending& slot = pending_[pendingCount_++];
+  slot.fields.assign(record.fields.begin(), record.fields.end());
+  slot.line = record.line;
+  slot.number = number_;
 }
 
 bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
   const CsvReader::RecordHandler take = [this](const CsvRecord& record) { queue(record); };
   try {
-    while (pending_.empty() && !ended_) {
+    while (pendingHead_ == pendingCount_ && !ended_) {
+      pendingHead_ = pendingCount_ = 0;
       const std::string_view piece = input_.next();
       if (piece.empty()) {
         reader_->finish(take);
@@ -112,9 +118,8 @@ bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
   } catch (const CsvSyntaxError& fault) {
     changed(where(fault.line()) + fault.what());
   }
-  if (pending_.empty()) return false;
-  const Pending record = std::move(pending_.front());
-  pending_.pop_front();
+  if (pendingHead_ == pendingCount_) return false;
+  const Pending& record = pending_[pendingHead_++];
   const RecordCheckOptions options{format_.truncate, header_};
   checkRecord(record.fields, format_.fields, options, label, problems_);
   for (const RecordProblem& problem : problems_)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,7 +69,9 @@ class MergeRecords {
   RecordLabel label_;
   // The second reading.
   std::unique_ptr<CsvReader> reader_;
-  std::deque<Pending> pending_;
+  std::vector<Pending> pending_;
+  std::size_t pendingHead_ = 0;
+  std::size_t pendingCount_ = 0;
   bool headerSeen_ = false;
   bool ended_ = false;
   long first_ = 1;

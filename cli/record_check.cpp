@@ -1,5 +1,6 @@
 #include "cli/record_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -39,6 +40,19 @@ void convertField(std::string_view text, std::size_t column, const RecordCheckOp
   std::optional<std::string> refusal;
   Utf8Decoder decoder;
   for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+    if (!decoder.pending()) {
+      // A run of printable ASCII, most of any address, is its own code page
+      // 850 bytes.
+      std::size_t end = pos;
+      while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F) ++end;
+      if (end > pos) {
+        if (!refusal && characters < MaxCharacters)
+          line.append(text.data() + pos, std::min(end - pos, MaxCharacters - characters));
+        characters += end - pos;
+        pos = end - 1;
+        continue;
+      }
+    }
     // The end of the field must not cut a character short.
     const Utf8Decoder::Result result =
         pos < text.size()

@@ -104,8 +104,13 @@ std::string LabelPrinter::printedLines(const LabelBuffer& label, bool upper, int
   std::string out;
   out.reserve(static_cast<std::size_t>(last - first + 1) * LineBytes);
   for (int n = first; n <= last; ++n) {
-    for (char c : label.line(n)) out += upper ? upperCase(c) : c;
-    out += LineEnd;
+    const std::string_view line = label.line(n);
+    if (upper) {
+      for (char c : line) out += upperCase(c);
+    } else {
+      out.append(line);
+    }
+    out.append(LineEnd);
   }
   return out;
 }

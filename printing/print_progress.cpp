@@ -48,6 +48,8 @@ void PrintProgress::at(int copy) {
   copy_ = copy;
   // The count is the copy the line shows while the user decides.
   if (lastShown_ && stop_ && stop_()) throw PrintStopped{copy_, copies_};
+  // Without a line nothing is shown, and the clock need not be read.
+  if (!line_) return;
   // Before the line is shown the clock is read on every call, so that a first
   // copy that takes long (many blank lines, a slow printer) still shows it.
   if (lastShown_ && copy == shownCopy_) return;

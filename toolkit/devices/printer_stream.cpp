@@ -228,17 +228,23 @@ bool PrinterStream::goesOutUnchanged(std::string_view text) const {
   if (column_ > 0 && columnsTaken(bytes, count) > static_cast<std::size_t>(Width - column_))
     return false;
   if (afterCr_ && bytes[0] == LineFeed) return false;
-  int column = column_;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] == CarriageReturn) {
-      if (i + 1 == count || bytes[i + 1] != LineFeed) return false;
-      ++i;
-      column = 0;
-    } else if (takesAColumn(bytes[i]) && ++column == Width) {
-      return false;
-    }
+  // Line by line: the columns of the bytes up to each CR (which must have its
+  // LF) stay below the width.
+  std::size_t column = static_cast<std::size_t>(column_);
+  std::size_t i = 0;
+  while (i < count) {
+    const void* cr = std::memchr(bytes + i, CarriageReturn, count - i);
+    const std::size_t end =
+        cr == nullptr ? count
+                      : static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - bytes);
+    column += columnsTaken(bytes + i, end - i);
+    if (column >= static_cast<std::size_t>(Width)) return false;
+    if (end == count) break;
+    if (end + 1 == count || bytes[end + 1] != LineFeed) return false;
+    column = 0;
+    i = end + 2;
   }
-  return column == column_;
+  return column == static_cast<std::size_t>(column_);
 }
 
 void PrinterStream::printRepeated(std::string_view text, std::size_t times) {

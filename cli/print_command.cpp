@@ -252,6 +252,7 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     sayOf("no printer: neither /dev/usb/lp0 nor /dev/lp0 is there; say where with --printer");
     return exitstatus::PrinterFault;
   }
+  if (options.printerTimeout) target->setNoProgressTimeout(*options.printerTimeout);
   PrintRun run(options, words, job, labels);
   CountingTarget counted(*target, [&run](std::uint64_t taken) { run.watch(taken); });
   PrinterStream stream(&counted);

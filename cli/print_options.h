@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct PrintOptions {
   bool quiet = false;
   std::optional<std::string> preview;  // draw into this picture instead of printing
   AttributeCodes previewStyle;         // how `--preview -` shows bold, italic, underline
+  // How long the printer may take nothing before the print fails (the
+  // environment's setting; the target's own default when none).
+  std::optional<std::chrono::milliseconds> printerTimeout;
 };
 
 // Adds the `print` subcommand with its options, which fill `options`, to

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   if (options.print) {
     const std::vector<std::string> words(argv, argv + argc);
     PrintOptions print = options.printOptions;
+    print.printerTimeout = printerTimeout;
     if (print.preview == "-") {
       const TerminalAttributeCodes codes = terminalAttributeCodes();
       print.previewStyle = {codes.bold, codes.italic, codes.underline, codes.normal};

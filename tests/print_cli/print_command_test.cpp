@@ -538,6 +538,33 @@ TEST_F(PrintCommandTest, NoPrinterIsAPrinterFaultBeforeAnythingGoesOut) {
   EXPECT_NE(cli.errors.find("0 of 1 label went to the printer"), std::string::npos) << cli.errors;
 }
 
+// Whether the process has ended (a zombie waiting to be reaped counts).
+bool hasEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t paren = text.rfind(')');
+  return paren == std::string::npos || text.compare(paren, 3, ") Z") == 0;
+}
+
+TEST_F(PrintCommandTest, ThePrinterTimeoutSettingCountsForPrintToo) {
+  writeLabel("HOME.LBL", Home);
+  // A printer that takes nothing, and a setting far below the 30 s default:
+  // the print must fail long before the default would end it.
+  const PrintRun cli = runVarnello(
+      here(), {"print", "HOME.LBL", "--copies", "9999", "--printer", "|exec sleep 120"},
+      std::nullopt, {"env", "VARNELLO_PRINTER_TIMEOUT=0.5"}, [](pid_t pid) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!hasEnded(pid) && std::chrono::steady_clock::now() < end)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!hasEnded(pid)) {
+          ADD_FAILURE() << "the print did not fail within 15 s of a 0.5 s printer timeout";
+          ::kill(pid, SIGKILL);
+        }
+      });
+  EXPECT_EQ(cli.status, 74) << cli.errors;
+  EXPECT_NE(cli.errors.find("printer error 24"), std::string::npos) << cli.errors;
+}
+
 TEST_F(PrintCommandTest, ASignalDropsTheJobAndEndsWith128PlusItsNumber) {
   std::string csv;
   for (int i = 1; i <= 3000; ++i) csv.append("Name ").append(std::to_string(i)).append("\n");

@@ -90,8 +90,14 @@ class EndToEndCupsTarget : public EndToEndCups, public ::testing::WithParamInter
 
 TEST_P(EndToEndCupsTarget, ThreeStandardCopiesAndAFontPressArriveByteForByte) {
   const std::string received = server_.out("labels.prn");
-  ASSERT_TRUE(server_.addQueue("labels", "cat \"$JOB\" >> " + received)) << server_.errorLog();
+  const std::string titles = server_.out("titles");
+  ASSERT_TRUE(server_.addQueue("labels", "echo \"$3\" >> " + titles + "\ncat \"$JOB\" >> " +
+                                             received))
+      << server_.errorLog();
   ProgramRun run = start("labels");
+  ASSERT_TRUE(run.untilMainWindow());
+  // The job is named after the label file; the font press has no label.
+  run.replaceText("TxtLblName", "Home");
   printStandard(run, 3);
   std::string expected = standardLabels({"Jane Roe", "4 Elm Road"}, 3);
   // The print ends when CUPS has completed the job: the backend has it all.
@@ -110,6 +116,7 @@ TEST_P(EndToEndCupsTarget, ThreeStandardCopiesAndAFontPressArriveByteForByte) {
       << hexBytes(CupsServer::readAll(received)) << "\n" << server_.errorLog();
   EXPECT_FALSE(run.session().screen().contains("ERROR"));
   EXPECT_TRUE(server_.pendingJobs().empty());
+  EXPECT_EQ(CupsServer::readAll(titles), "Home.LBL\nVarnello labels\n");
 }
 
 struct CupsFaultCase {

@@ -1,5 +1,6 @@
 #include "printing/print_progress.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace varnello {
@@ -37,7 +38,9 @@ void PrintProgress::waitForPrinter() {
   if (copy_ == 0) return;
   waiting_ = true;
   shownCopy_ = -1;  // repainted in its new words at the next look
-  at(copy_);
+  // Copies go out in batches: the last one has gone too, and a stop now
+  // comes after it.
+  at(std::max(copy_, copies_));
 }
 
 void PrintProgress::tick() {

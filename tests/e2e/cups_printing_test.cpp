@@ -190,6 +190,37 @@ TEST_P(EndToEndCupsTarget, AJobWaitingAtThePrinterIsShownAndCancelledWhenTheProg
       << server_.pendingJobs();
 }
 
+// Esc while the job waits at the printer asks to stop; Yes cancels the job
+// on the server and the window is ready to print again.
+TEST_P(EndToEndCupsTarget, EscWhileTheJobWaitsStopsThePrintAndCancelsTheJob) {
+  ASSERT_TRUE(server_.addQueue("hangs", kHangs)) << server_.errorLog();
+  ProgramRun run = start("hangs");
+  printStandard(run, 3);
+  ASSERT_TRUE(run.untilText("Copy 3 of 3 sent, the job waits at the printer"));
+  run.session().key("Escape");
+  ASSERT_TRUE(run.untilMessage("Stop printing?"));
+  run.session().key("y");
+  ASSERT_TRUE(run.untilText("Printing stopped after copy 3 of 3."));
+  EXPECT_TRUE(CupsServer::waitUntil([&] { return server_.pendingJobs().empty(); }))
+      << server_.pendingJobs();
+  run.session().key("Enter");
+  ASSERT_TRUE(run.until([](const Screen& s) { return !s.showsMessage("Printing stopped"); },
+                        "the message to close"));
+  EXPECT_EQ(buttonCaption(run.session().screen(), run.main(), "CmdOk"), "Print");
+}
+
+// A queue that keeps trying to reach its printer is given up after the
+// no-progress time, and the job with it.
+TEST_F(EndToEndCups, AQueueThatCannotReachItsPrinterIsGivenUpAfterTheNoProgressTime) {
+  ASSERT_TRUE(server_.addQueue("q", "echo 'STATE: +connecting-to-device' >&2\n" + kHangs))
+      << server_.errorLog();
+  ProgramRun run({"--printer", "cups:q"}, {cupsServer(), "VARNELLO_PRINTER_TIMEOUT=2"});
+  printStandard(run, 1);
+  ASSERT_TRUE(run.untilMessage("Undefined Error, contact author!")) << server_.errorLog();
+  EXPECT_TRUE(CupsServer::waitUntil([&] { return server_.pendingJobs().empty(); }))
+      << server_.pendingJobs();
+}
+
 INSTANTIATE_TEST_SUITE_P(EndToEndCupsTargets, EndToEndCupsTarget, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
                            return p.param ? "Ipp" : "CupsQueue";

@@ -22,12 +22,12 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-FieldSelection FieldSelection::parse(std::string_view spec) {
+FieldSelection FieldSelection::parse(std::string_view list) {
   FieldSelection selection;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t comma = spec.find(',', start);
-    const std::string_view item = spec.substr(
+    const std::size_t comma = list.find(',', start);
+    const std::string_view item = list.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (item.empty()) throw std::invalid_argument("an empty item in the list of fields");
     Item entry;

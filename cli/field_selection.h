@@ -18,9 +18,9 @@ class FieldSelection {
 
   // Every column, in the order of the file.
   FieldSelection() = default;
-  // Throws std::invalid_argument with the reason when `spec` is no list of at
+  // Throws std::invalid_argument with the reason when `list` is not a list of at
   // most five numbers from 1 or names.
-  static FieldSelection parse(std::string_view spec);
+  static FieldSelection parse(std::string_view list);
 
   bool everyColumn() const { return items_.empty(); }
   bool usesNames() const;

@@ -10,7 +10,7 @@ namespace varnello {
 namespace {
 
 struct ParseCase {
-  const char* spec;
+  const char* list;
   std::vector<std::size_t> columns;  // from 0, for numbers only
   bool names;
   const char* error;  // part of the reason, "" for none
@@ -29,7 +29,7 @@ const ParseCase parseCases[] = {
     {"99999999999999999999999", {}, false, "count from 1"},
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << "--fields '" << c.spec << "'"; }
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << "--fields '" << c.list << "'"; }
 
 class FieldSelectionParse : public testing::TestWithParam<ParseCase> {};
 
@@ -37,19 +37,19 @@ TEST_P(FieldSelectionParse, ReadsNumbersAndNames) {
   const ParseCase& c = GetParam();
   if (*c.error != '\0') {
     try {
-      FieldSelection::parse(c.spec);
-      ADD_FAILURE() << c.spec << " was taken";
+      FieldSelection::parse(c.list);
+      ADD_FAILURE() << c.list << " was taken";
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos)
-          << c.spec << ": " << e.what();
+          << c.list << ": " << e.what();
     }
     return;
   }
-  const FieldSelection selection = FieldSelection::parse(c.spec);
-  EXPECT_FALSE(selection.everyColumn()) << c.spec;
-  EXPECT_EQ(selection.usesNames(), c.names) << c.spec;
+  const FieldSelection selection = FieldSelection::parse(c.list);
+  EXPECT_FALSE(selection.everyColumn()) << c.list;
+  EXPECT_EQ(selection.usesNames(), c.names) << c.list;
   if (!c.names) {
-    EXPECT_EQ(selection.columns(), c.columns) << c.spec;
+    EXPECT_EQ(selection.columns(), c.columns) << c.list;
   }
 }
 

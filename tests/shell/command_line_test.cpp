@@ -98,7 +98,7 @@ TEST(CommandLine, VersionAndUsage) {
   EXPECT_NE(usageText().find("socket://HOST[:PORT]"), std::string::npos);
 }
 
-struct SpecCase {
+struct AddressCase {
   const char* text;
   PrinterAddress address;
 };
@@ -122,7 +122,7 @@ PrinterAddress preview(std::string p) {
   return {PrinterAddress::Kind::Preview, std::move(p), {}, 0, {}, {}, {}};
 }
 
-const SpecCase specCases[] = {
+const AddressCase addressCases[] = {
     {"labels.prn", path("labels.prn")},
     {"/dev/usb/lp0", path("/dev/usb/lp0")},
     {"socket:/x", path("socket:/x")},
@@ -140,16 +140,16 @@ const SpecCase specCases[] = {
     {"ipp://[::1]:631/ipp/print", ippPrinter("ipp://[::1]:631/ipp/print")},
 };
 
-class PrinterAddresss : public testing::TestWithParam<SpecCase> {};
+class PrinterAddresses : public testing::TestWithParam<AddressCase> {};
 
-TEST_P(PrinterAddresss, ParseIntoTheirParts) {
-  const SpecCase& c = GetParam();
+TEST_P(PrinterAddresses, ParseIntoTheirParts) {
+  const AddressCase& c = GetParam();
   const ParsedPrinterTarget parsed = parsePrinterTarget(c.text);
   ASSERT_TRUE(parsed.address) << c.text << ": " << parsed.error;
   EXPECT_TRUE(*parsed.address == c.address) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PrinterAddresss, testing::ValuesIn(specCases));
+INSTANTIATE_TEST_SUITE_P(Table, PrinterAddresses, testing::ValuesIn(addressCases));
 
 struct TimeoutCase {
   const char* text;

@@ -10,7 +10,7 @@ using K = ControlKind;
 using C = Color;
 using namespace std::string_view_literals;
 
-const std::array<ControlSpec, 19> kLayout{{
+const std::array<LayoutRow, 19> kLayout{{
     {K::Label, "LblFont", "", 1, 14, 1, 34, 12, " Click a font then click Set Font", C::Blue,
      C::White},
     {K::OptionButton, "BtnLtrQual", "", 3, 2, 1, 21, 0, "Letter Quality", C::LightGrey, C::Blue},
@@ -65,7 +65,7 @@ Form& createFontForm(Desktop& desktop) {
 
 }  // namespace
 
-std::span<const ControlSpec> fontWindowLayout() { return kLayout; }
+std::span<const LayoutRow> fontWindowLayout() { return kLayout; }
 std::span<const FontSequence> fontSequences() { return kSequences; }
 
 FontWindow::FontWindow(Desktop& desktop, PrinterStream& printer, Speaker& speaker)

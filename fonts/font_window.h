@@ -19,7 +19,7 @@ inline constexpr Rect FontWindowRect{3, 6, 21, 68};
 inline constexpr const char* FontWindowCaption = "[Printer Fonts]";
 
 // Every control of the font window, one row each.
-std::span<const ControlSpec> fontWindowLayout();
+std::span<const LayoutRow> fontWindowLayout();
 
 // An option of the font window and the bytes it sends after the bell code,
 // in the order in which the options are tested.

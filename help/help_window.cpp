@@ -9,7 +9,7 @@ namespace {
 using K = ControlKind;
 using C = Color;
 
-const std::array<ControlSpec, 6> kLayout{{
+const std::array<LayoutRow, 6> kLayout{{
     {K::CommandButton, "Command1", "", 17, 27, 3, 19, 0, "&Ok", C::LightGrey, C::Black},
     {K::Label, "Label1", "", 1, 1, 3, 68, 1,
      "If you have any experience using the Windows environment then using Varnello will be a "
@@ -43,7 +43,7 @@ Form& createHelpForm(Desktop& desktop) {
 
 }  // namespace
 
-std::span<const ControlSpec> helpWindowLayout() { return kLayout; }
+std::span<const LayoutRow> helpWindowLayout() { return kLayout; }
 
 HelpWindow::HelpWindow(Desktop& desktop)
     : form(createHelpForm(desktop)),

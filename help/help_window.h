@@ -15,7 +15,7 @@ inline constexpr const char* HelpWindowCaption = "[Varnello Help]";
 
 // Every control of the help window, one row each, in control order: later
 // rows lie on top of earlier ones.
-std::span<const ControlSpec> helpWindowLayout();
+std::span<const LayoutRow> helpWindowLayout();
 
 // The help window vrhelp: a fixed page of instructions and one button.
 class HelpWindow {

@@ -11,7 +11,7 @@ using C = Color;
 
 // kind, name, container, top, left, height, width, tab index, caption or text,
 // back, fore, enabled, value, border style
-const std::array<ControlSpec, 40> kLayout{{
+const std::array<LayoutRow, 40> kLayout{{
     // Label name and file list.
     {K::Label, "Label3", "", 0, 0, 1, 12, 5, " Label Name", C::LightGrey, C::Red},
     {K::TextBox, "TxtLblName", "", 1, 0, 3, 12, 1, "NONAME.LBL", C::Cyan, C::Yellow, true, 0, 1},
@@ -79,6 +79,6 @@ const std::array<ControlSpec, 40> kLayout{{
 
 }  // namespace
 
-std::span<const ControlSpec> mainWindowLayout() { return kLayout; }
+std::span<const LayoutRow> mainWindowLayout() { return kLayout; }
 
 }  // namespace varnello

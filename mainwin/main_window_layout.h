@@ -12,6 +12,6 @@ inline constexpr Rect MainWindowRect{0, 0, 25, 80};
 inline constexpr const char* MainWindowCaption = "Varnello";
 
 // Every control of the main window, one row each, containers first.
-std::span<const ControlSpec> mainWindowLayout();
+std::span<const LayoutRow> mainWindowLayout();
 
 }  // namespace varnello

@@ -9,7 +9,7 @@
 
 namespace varnello::e2e {
 
-const ControlSpec& LayoutCells::layoutRow(std::string_view name) const {
+const LayoutRow& LayoutCells::layoutRow(std::string_view name) const {
   for (const auto& row : layout_) {
     if (name == row.name) return row;
   }
@@ -17,11 +17,11 @@ const ControlSpec& LayoutCells::layoutRow(std::string_view name) const {
 }
 
 Rect LayoutCells::rect(std::string_view name) const {
-  const ControlSpec& s = layoutRow(name);
+  const LayoutRow& s = layoutRow(name);
   int top = window_.top + 1;
   int left = window_.left + 1;
   if (*s.container != '\0') {
-    const ControlSpec& box = layoutRow(s.container);
+    const LayoutRow& box = layoutRow(s.container);
     Rect outer = rect(box.name);
     bool border = box.kind == ControlKind::Frame || box.borderStyle != 0;
     top = outer.top + (border ? 1 : 0);

@@ -15,21 +15,20 @@ namespace varnello::e2e {
 // border, adds one more cell.
 class LayoutCells {
  public:
-  LayoutCells(Rect window, std::span<const ControlSpec> layout)
-      : window_(window), layout_(layout) {}
+  LayoutCells(Rect window, std::span<const LayoutRow> layout) : window_(window), layout_(layout) {}
 
-  const ControlSpec& layoutRow(std::string_view name) const;
+  const LayoutRow& layoutRow(std::string_view name) const;
   Rect rect(std::string_view name) const;
   // The first cell of the control.
   CellPos at(std::string_view name) const;
   // Where a click on the control acts: an option's or check box's mark, a
   // button's middle, a text box's first text cell.
   CellPos clickCell(std::string_view name) const;
-  std::span<const ControlSpec> layout() const { return layout_; }
+  std::span<const LayoutRow> layout() const { return layout_; }
 
  private:
   Rect window_;
-  std::span<const ControlSpec> layout_;
+  std::span<const LayoutRow> layout_;
 };
 
 LayoutCells mainWindowCells();

@@ -41,7 +41,7 @@ std::string trimRight(std::string s) {
 }
 
 // Checks one row of the layout table against what the screen shows there.
-void expectDrawn(const Screen& screen, const LayoutCells& cells, const ControlSpec& layoutRow) {
+void expectDrawn(const Screen& screen, const LayoutCells& cells, const LayoutRow& layoutRow) {
   SCOPED_TRACE(std::string("control ") + layoutRow.name);
   Rect r = cells.rect(layoutRow.name);
   std::string caption = withoutAmpersand(layoutRow.caption);
@@ -90,8 +90,7 @@ TEST(EndToEndStartup, MainWindowAtItsCellsThenTheSecondExitEndsTheProgram) {
   EXPECT_EQ(first.text(0, 0, 1), "┌");
   EXPECT_EQ(first.at(24, 79).ch, "┘");
   EXPECT_TRUE(first.text(0).find(" Varnello ") != std::string::npos) << first.all();
-  for (const ControlSpec& layoutRow : run.main().layout())
-    expectDrawn(first, run.main(), layoutRow);
+  for (const LayoutRow& layoutRow : run.main().layout()) expectDrawn(first, run.main(), layoutRow);
   EXPECT_TRUE(showsFocus(first, tmux.cursor(), run.main(), "File1")) << first.all();
   EXPECT_EQ(tmux.paneFormat("#{alternate_on}"), "1");
   EXPECT_EQ(tmux.paneFormat("#{mouse_any_flag}"), "1");
@@ -185,7 +184,7 @@ TEST(EndToEndStartup, SmallTerminalAsksToBeEnlargedUntilItGrows) {
   ASSERT_TRUE(run.untilMainWindow());
   Screen grown = tmux.screen();
   EXPECT_FALSE(grown.contains("enlarge")) << grown.all();
-  for (const ControlSpec& layoutRow : run.main().layout()) {
+  for (const LayoutRow& layoutRow : run.main().layout()) {
     if (layoutRow.kind == ControlKind::CommandButton) {
       EXPECT_EQ(buttonCaption(grown, run.main(), layoutRow.name),
                 withoutAmpersand(layoutRow.caption));
@@ -225,8 +224,7 @@ TEST(EndToEndStartup, An80x24TerminalShowsEverythingButTheLastBorderRow) {
   EXPECT_FALSE(first.contains("enlarge")) << first.all();
   EXPECT_EQ(first.at(23, 0).ch, "│");
   EXPECT_EQ(first.at(23, 79).ch, "│");
-  for (const ControlSpec& layoutRow : run.main().layout())
-    expectDrawn(first, run.main(), layoutRow);
+  for (const LayoutRow& layoutRow : run.main().layout()) expectDrawn(first, run.main(), layoutRow);
 
   // A message box, where it is at 25 rows.
   run.click("CmdOk");

@@ -17,7 +17,7 @@ std::string trimRight(std::string s) {
   return s;
 }
 
-bool bordered(const ControlSpec& layoutRow) {
+bool bordered(const LayoutRow& layoutRow) {
   return layoutRow.kind == ControlKind::FileListBox ||
          layoutRow.kind == ControlKind::CommandButton ||
          (layoutRow.kind == ControlKind::TextBox && layoutRow.height >= 3);
@@ -71,7 +71,7 @@ std::vector<std::string> listEntries(const Screen& screen, const LayoutCells& ce
 
 bool showsFocus(const Screen& screen, const TmuxSession::Cursor& cursor, const LayoutCells& cells,
                 std::string_view name) {
-  const ControlSpec& layoutRow = cells.layoutRow(name);
+  const LayoutRow& layoutRow = cells.layoutRow(name);
   Rect r = cells.rect(name);
   if (bordered(layoutRow)) return screen.at(r.top, r.left).ch == "╔";
   if (layoutRow.kind == ControlKind::TextBox) {

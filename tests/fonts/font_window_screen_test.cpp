@@ -88,7 +88,7 @@ TEST_F(FontWindowScreenTest, EveryControlIsDrawnAtItsCell) {
   show();
   const CellGrid& grid = backend.screen();
   const Rect window = fonts.form.rect();
-  for (const ControlSpec& layoutRow : fontWindowLayout()) {
+  for (const LayoutRow& layoutRow : fontWindowLayout()) {
     SCOPED_TRACE(layoutRow.name);
     const int row = window.top + 1 + layoutRow.top;
     const int col = window.left + 1 + layoutRow.left;

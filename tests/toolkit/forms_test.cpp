@@ -376,7 +376,7 @@ TEST(Layout, AContainerMustComeFirst) {
   HeadlessBackend backend;
   Desktop desktop(backend);
   Form& form = desktop.createForm("F", Rect{0, 0, 25, 80});
-  const ControlSpec table[] = {
+  const LayoutRow table[] = {
       {ControlKind::OptionButton, "Opt", "Later", 0, 0, 1, 5, 0, "x", Color::Black, Color::White},
   };
   EXPECT_THROW(buildControls(form, table), std::logic_error);

@@ -87,7 +87,7 @@ TEST(ControlAt, LaterControlsLieOnTop) {
   HeadlessBackend backend;
   Desktop desktop(backend);
   Form& form = desktop.createForm("F", Rect{0, 0, 25, 80});
-  const ControlSpec table[] = {
+  const LayoutRow table[] = {
       {ControlKind::Label, "Under", "", 0, 0, 4, 10, 0, "", Color::Black, Color::White},
       {ControlKind::Label, "Over", "", 2, 0, 4, 10, 1, "", Color::Black, Color::White},
   };
@@ -101,7 +101,7 @@ TEST(ControlAt, APartOutsideItsContainerIsNotHit) {
   HeadlessBackend backend;
   Desktop desktop(backend);
   Form& form = desktop.createForm("F", Rect{0, 0, 25, 80});
-  const ControlSpec table[] = {
+  const LayoutRow table[] = {
       {ControlKind::Frame, "Box", "", 0, 0, 4, 10, 0, "", Color::Black, Color::White},
       {ControlKind::CheckBox, "Wide", "Box", 0, 0, 1, 20, 1, "x", Color::Black, Color::White},
       {ControlKind::Label, "Edge", "", 0, 70, 1, 20, 2, "", Color::Black, Color::White},

@@ -32,7 +32,7 @@ constexpr Color White = Color::White;
 constexpr Color Black = Color::Black;
 
 // Inside the border of a 40 by 16 window at row 2, column 4.
-constexpr std::array<ControlSpec, 14> kLayout{{
+constexpr std::array<LayoutRow, 14> kLayout{{
     {ControlKind::Label, "LblName", "", 0, 0, 1, 12, 5, " Label Name", Grey, Red},
     {ControlKind::TextBox, "TxtName", "", 1, 0, 3, 12, 1, "NONAME.LBL", Cyan, Yellow, true, 0, 1},
     {ControlKind::FileListBox, "File1", "", 5, 0, 5, 12, 0, "*.LBL", Cyan, Yellow},
@@ -287,7 +287,7 @@ TEST_F(PainterTest, WindowBorderStyles) {
 TEST_F(PainterTest, AWindowPartlyOffTheScreenIsClipped) {
   Form& wide = desktop_.createForm("FrmWide", Rect{20, 60, 10, 30});
   wide.setCaption("Wide");
-  const ControlSpec layoutRow[] = {
+  const LayoutRow layoutRow[] = {
       {ControlKind::Label, "Lbl", "", 0, 0, 1, 40, 0, "a label wider than the screen", Grey, Black},
       {ControlKind::CommandButton, "Cmd", "", 2, 10, 3, 20, 1, "&Far", Cyan, Black},
   };
@@ -320,7 +320,7 @@ TEST(PainterMessageBox, ShowsTitleTextAndButtonsOverTheWindow) {
   Desktop desktop(backend);
   Form& form = desktop.createForm("Frm", Rect{0, 0, 25, 80});
   form.setCaption("Main");
-  const ControlSpec layoutRow[] = {
+  const LayoutRow layoutRow[] = {
       {ControlKind::TextBox, "Txt", "", 0, 0, 1, 10, 0, "abc", Blue, White},
   };
   buildControls(form, layoutRow);

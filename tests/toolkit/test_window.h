@@ -31,7 +31,7 @@ inline std::string numberedName(int i) {
 // containers beside one on the window itself.
 inline constexpr Color G = Color::LightGrey;
 inline constexpr Color B = Color::Black;
-inline constexpr std::array<ControlSpec, 16> TestLayout{{
+inline constexpr std::array<LayoutRow, 16> TestLayout{{
     {ControlKind::Label, "LblTitle", "", 0, 0, 1, 10, 0, "&Title", G, B},
     {ControlKind::TextBox, "TxtName", "", 1, 0, 1, 10, 1, "abc", G, B},
     {ControlKind::Frame, "FrameOpts", "", 3, 0, 5, 20, 2, "", G, B},

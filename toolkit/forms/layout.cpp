@@ -29,7 +29,7 @@ T& captioned(Form& form, const std::string& name, Control* container, Rect rect,
   return control;
 }
 
-Control& create(Form& form, const ControlSpec& layoutRow, Control* container) {
+Control& create(Form& form, const LayoutRow& layoutRow, Control* container) {
   Rect rect{layoutRow.top, layoutRow.left, layoutRow.height, layoutRow.width};
   std::string name = layoutRow.name;
   std::string caption = layoutRow.caption != nullptr ? layoutRow.caption : "";
@@ -59,8 +59,8 @@ Control& create(Form& form, const ControlSpec& layoutRow, Control* container) {
 
 }  // namespace
 
-void buildControls(Form& form, std::span<const ControlSpec> table) {
-  for (const ControlSpec& layoutRow : table) {
+void buildControls(Form& form, std::span<const LayoutRow> table) {
+  for (const LayoutRow& layoutRow : table) {
     if (form.find(layoutRow.name) != nullptr)
       throw std::logic_error(std::string("control twice: ") + layoutRow.name);
     Control* container = nullptr;

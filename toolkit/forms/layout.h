@@ -11,7 +11,7 @@ namespace varnello {
 // One row of a window's layout table. `container` names a frame or picture box
 // of an earlier row, or is empty for the window itself. `caption` is the
 // Caption, the Text of a text box, or the Pattern of a file list box.
-struct ControlSpec {
+struct LayoutRow {
   ControlKind kind;
   const char* name;
   const char* container;  // "" for the window
@@ -26,6 +26,6 @@ struct ControlSpec {
 
 // Creates the controls of a layout table on the window, in table order,
 // with the table's values and no handler.
-void buildControls(Form& form, std::span<const ControlSpec> table);
+void buildControls(Form& form, std::span<const LayoutRow> table);
 
 }  // namespace varnello

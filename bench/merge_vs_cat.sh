@@ -16,23 +16,10 @@ records=${2:-100000}
 runs=${3:-5}
 program=$build/shell/varnello
 [ -x "$program" ] || { echo "no $program: build the varnello target first" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "needs GNU time (/usr/bin/time)" >&2; exit 2; }
+. "$(dirname "$0")/measure.sh"
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/merge_vs_cat.XXXXXX")
 trap 'rm -rf "$dir"' EXIT INT TERM
-
-now_ns() { date +%s%N; }
-
-# Runs the command, leaving its wall time in ms in $ms and its peak memory in
-# KiB in $kib.
-measure() {
-  local start end
-  start=$(now_ns)
-  /usr/bin/time -f %M -o "$dir/rss" "$@"
-  end=$(now_ns)
-  ms=$(((end - start) / 1000000))
-  kib=$(tail -n 1 "$dir/rss")
-}
 
 # N records of five fields, some quoted with commas inside, as an address
 # export looks.

@@ -17,22 +17,10 @@ job=$build/bench/print_job
 varnello=$build/shell/varnello
 [ -x "$job" ] || { echo "no $job: build the print_job target first" >&2; exit 2; }
 [ -x "$varnello" ] || { echo "no $varnello: build the varnello target first" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "needs GNU time (/usr/bin/time)" >&2; exit 2; }
+. "$(dirname "$0")/measure.sh"
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/preview_vs_cat.XXXXXX")
 trap 'rm -rf "$dir"' EXIT INT TERM
-
-now_ns() { date +%s%N; }
-
-# Runs the command, leaving its wall time in ms in $ms and its peak memory
-# in KiB in $kib.
-measure() {
-  start=$(now_ns)
-  /usr/bin/time -f %M -o "$dir/rss" "$@"
-  end=$(now_ns)
-  ms=$(( (end - start) / 1000000 ))
-  kib=$(tail -n 1 "$dir/rss")
-}
 
 "$job" --copies "$copies" --skips 3 3 "$dir/job.prn"
 bytes=$(wc -c < "$dir/job.prn")

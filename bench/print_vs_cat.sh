@@ -13,22 +13,10 @@ copies=${2:-1000}
 runs=${3:-5}
 job=$build/bench/print_job
 [ -x "$job" ] || { echo "no $job: build the print_job target first" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "needs GNU time (/usr/bin/time)" >&2; exit 2; }
+. "$(dirname "$0")/measure.sh"
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/print_vs_cat.XXXXXX")
 trap 'rm -rf "$dir"' EXIT INT TERM
-
-now_ns() { date +%s%N; }
-
-# Runs the command, leaving its wall time in ms in $ms and its peak memory
-# in KiB in $kib.
-measure() {
-  start=$(now_ns)
-  /usr/bin/time -f %M -o "$dir/rss" "$@"
-  end=$(now_ns)
-  ms=$(( (end - start) / 1000000 ))
-  kib=$(tail -n 1 "$dir/rss")
-}
 
 "$job" --copies "$copies" --skips 32767 32767 "$dir/reference.prn"
 bytes=$(wc -c < "$dir/reference.prn")

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/terminal/single_byte_tables.h"
+
 namespace varnello {
 namespace {
 
@@ -230,18 +232,6 @@ TEST(InputDecoder, UnendedStringAfterEscLetterIsTheKeysTyped) {
       {"\x1BP\xC3\xA9", {ch(U'P', true), ch(U'\u00E9')}},
       {"\x1BP\x1Bo", {ch(U'P', true), ch(U'o', true)}},
   });
-}
-
-SingleByteCharset latin1() {
-  SingleByteCharset table{};
-  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
-  return table;
-}
-
-SingleByteCharset ascii() {
-  SingleByteCharset table{};
-  for (int b = 0; b < 128; ++b) table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
-  return table;
 }
 
 TEST(InputDecoder, SingleByteCharacterSets) {

@@ -5,20 +5,10 @@
 #include <clocale>
 #include <string>
 
+#include "tests/terminal/single_byte_tables.h"
+
 namespace varnello {
 namespace {
-
-SingleByteCharset latin1() {
-  SingleByteCharset table{};
-  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
-  return table;
-}
-
-SingleByteCharset ascii() {
-  SingleByteCharset table{};
-  for (int b = 0; b < 128; ++b) table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
-  return table;
-}
 
 Glyph shown(char32_t ch) { return Glyph{ch, 0}; }
 Glyph line(char acs) { return Glyph{U'?', acs}; }

@@ -20,8 +20,8 @@ constexpr const char* Footer = R"(Printer targets (--printer TARGET):
   PATH                  a printer device (/dev/usb/lp0) or a file, appended to
   socket://HOST[:PORT]  a raw network printer (port 9100 when none is given)
   '|COMMAND'            each print piped into COMMAND, e.g. '|lp -d dotmatrix -o raw'
-  preview:PICTURE       no printer: each print redraws PICTURE (.pdf or .png)
-                        with all printed since the start
+  preview:PICTURE       no printer: each print redraws PICTURE (.pdf, .png or
+                        .txt) with all printed since the start
   cups:QUEUE            a queue of the CUPS server (the local one, or CUPS_SERVER)
   ipp://HOST[:PORT]/printers/QUEUE, ipps://...
                         a queue of a remote CUPS server, or an IPP printer

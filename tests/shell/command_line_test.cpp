@@ -96,6 +96,9 @@ TEST(CommandLine, VersionAndUsage) {
   EXPECT_EQ(versionText(), "varnello 1.0.0\n");
   EXPECT_NE(usageText().find("--printer TARGET"), std::string::npos);
   EXPECT_NE(usageText().find("socket://HOST[:PORT]"), std::string::npos);
+  // Both subcommands are listed.
+  EXPECT_NE(usageText().find("\n  print "), std::string::npos) << usageText();
+  EXPECT_NE(usageText().find("\n  preview "), std::string::npos) << usageText();
 }
 
 struct AddressCase {

@@ -98,6 +98,8 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
       {"varnello p", {"preview", "print"}},
       {"varnello print --sk", {"--skip-after", "--skip-before"}},
       {"varnello print --tr", {"--truncate"}},
+      {"varnello print -q", {"-q"}},
+      {"varnello preview -", {"--help", "--label", "--labels", "--output", "--pitch", "-o"}},
       {"varnello print W", {"WORK.LBL"}},
       {"varnello print --printer cups:l", {"labels_2"}},
       {"varnello print --merge H", {"HOME.LBL"}},

@@ -4,23 +4,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "cli/command_failure.h"
 #include "cli/exit_status.h"
+#include "cli/spool_file.h"
 
 namespace varnello {
 
 namespace {
 
 constexpr std::size_t PieceSize = 128 * 1024;
-
-std::string spoolDirectory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
-}
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -68,13 +63,7 @@ MergeInput::~MergeInput() {
 
 void MergeInput::openSpool() {
   const std::string dir = spoolDirectory();
-  spool_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (spool_ < 0) {
-    // File systems without unnamed files: a named one, unlinked at once.
-    std::string path = dir + "/varnello-merge-XXXXXX";
-    spool_ = ::mkostemp(path.data(), O_CLOEXEC);
-    if (spool_ >= 0) ::unlink(path.c_str());
-  }
+  spool_ = openSpoolFile(dir, "varnello-merge");
   if (spool_ < 0)
     throw CommandFailure(exitstatus::PrinterFault,
                          "cannot keep " + name_ + " in " + dir + ": " + std::strerror(errno));

@@ -1,29 +1,21 @@
 #include "cli/preview_spool.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "cli/command_failure.h"
 #include "cli/exit_status.h"
+#include "cli/spool_file.h"
 #include "toolkit/core/error.h"
 
 namespace varnello {
 
 PreviewSpool::PreviewSpool() {
-  const char* base = std::getenv("TMPDIR");
-  const std::string dir = base != nullptr && *base != '\0' ? base : "/tmp";
-  fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ < 0) {
-    // File systems without unnamed files: a named one, unlinked at once.
-    std::string path = dir + "/varnello-preview-XXXXXX";
-    fd_ = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd_ >= 0) ::unlink(path.c_str());
-  }
+  const std::string dir = spoolDirectory();
+  fd_ = openSpoolFile(dir, "varnello-preview");
   if (fd_ < 0)
     throw CommandFailure(exitstatus::PrinterFault,
                          "cannot keep the print to draw in " + dir + ": " + std::strerror(errno));

@@ -97,10 +97,11 @@ std::string missingValue(const CLI::App& app, const std::string& message,
   const CLI::Option* option = app.get_option_no_throw(name);
   if (option == nullptr) return message;
   const std::string type = option->get_type_name().substr(0, option->get_type_name().find(':'));
-  return "option '" + name + "' needs " +
-         (type.empty()  ? "a value"
-          : type == "N" ? "a number"
-                        : "a " + type);
+  if (type.empty()) return "option '" + name + "' needs a value";
+  if (type == "N") return "option '" + name + "' needs a number";
+  // Read aloud, OUT and the like take "an".
+  const bool vowel = std::string_view("AEIOU").find(type.front()) != std::string_view::npos;
+  return "option '" + name + "' needs " + (vowel ? "an " : "a ") + type;
 }
 
 }  // namespace

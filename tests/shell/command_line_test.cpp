@@ -36,6 +36,7 @@ const LineCase lineCases[] = {
     {{"--printer", "cups:labels"}, "cups:labels", false, false, ""},
     {{"--printer", "x.prn", "--help"}, "x.prn", true, false, ""},
     {{"--printer"}, std::nullopt, false, false, "needs a TARGET"},
+    {{"preview", "-o"}, std::nullopt, false, false, "option '--output' needs an OUT"},
     {{"--printer="}, std::nullopt, false, false, "empty"},
     {{"--printer", ""}, std::nullopt, false, false, "empty"},
     {{"--printer", "socket://"}, std::nullopt, false, false, "no host"},

@@ -69,4 +69,15 @@ class ProgramRun {
   std::unique_ptr<TmuxSession> session_;
 };
 
+// Steps on the main window shared by the label-file tests. Each fails the
+// test (and returns) when the screen does not come to show what it waits for.
+
+// Waits until `name` is listed under DIR *.LBL, clicks it, and waits until it
+// stands in the label name box.
+void clickEntry(ProgramRun& run, const std::string& name);
+// Clicks a command option and waits until CmdOk takes its caption.
+void choose(ProgramRun& run, const std::string& option, const std::string& caption);
+// Waits until the message box showing `text` has closed.
+::testing::AssertionResult boxGone(ProgramRun& run, const std::string& text);
+
 }  // namespace varnello::e2e

@@ -39,29 +39,7 @@ void otherLabel(const TempDir& dir) { writeFile(dir.file("OTHER.LBL"), kOther); 
                                        << hexBytes(bytes);
 }
 
-class EndToEndLabelFiles : public ::testing::Test {
- protected:
-  void clickEntry(ProgramRun& run, const std::string& name) {
-    auto entries = listEntries(run.session().screen(), run.main(), "File1");
-    auto it = std::find(entries.begin(), entries.end(), name);
-    ASSERT_NE(it, entries.end()) << name << " is not listed:\n" << run.session().screenText();
-    Rect list = run.main().rect("File1");
-    run.session().click(list.top + 1 + static_cast<int>(it - entries.begin()), list.left + 2);
-    ASSERT_TRUE(
-        run.until([&](const Screen& s) { return shownText(s, run.main(), "TxtLblName") == name; },
-                  name + " in the label name box"));
-  }
-  void choose(ProgramRun& run, const std::string& option, const std::string& caption) {
-    run.click(option);
-    ASSERT_TRUE(
-        run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdOk") == caption; },
-                  "CmdOk reading " + caption));
-  }
-  // Waits until no message box is up any more.
-  ::testing::AssertionResult boxGone(ProgramRun& run, const std::string& text) {
-    return run.until([&](const Screen& s) { return !s.showsMessage(text); }, "the box to close");
-  }
-};
+class EndToEndLabelFiles : public ::testing::Test {};
 
 TEST_F(EndToEndLabelFiles, SaveAskBeforeOverwritingLoadClearAndDelete) {
   ProgramRun run(otherLabel);

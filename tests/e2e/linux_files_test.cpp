@@ -74,30 +74,6 @@ std::optional<pid_t> programIn(const std::string& dir) {
 
 class EndToEndLinuxFiles : public ::testing::Test {
  protected:
-  void clickEntry(ProgramRun& run, const std::string& name) {
-    ASSERT_TRUE(run.until(
-        [&](const Screen& s) {
-          auto entries = listEntries(s, run.main(), "File1");
-          return std::find(entries.begin(), entries.end(), name) != entries.end();
-        },
-        name + " listed"));
-    auto entries = listEntries(run.session().screen(), run.main(), "File1");
-    auto it = std::find(entries.begin(), entries.end(), name);
-    Rect list = run.main().rect("File1");
-    run.session().click(list.top + 1 + static_cast<int>(it - entries.begin()), list.left + 2);
-    ASSERT_TRUE(
-        run.until([&](const Screen& s) { return shownText(s, run.main(), "TxtLblName") == name; },
-                  name + " in the label name box"));
-  }
-  void choose(ProgramRun& run, const std::string& option, const std::string& caption) {
-    run.click(option);
-    ASSERT_TRUE(
-        run.until([&](const Screen& s) { return buttonCaption(s, run.main(), "CmdOk") == caption; },
-                  "CmdOk reading " + caption));
-  }
-  ::testing::AssertionResult boxGone(ProgramRun& run, const std::string& text) {
-    return run.until([&](const Screen& s) { return !s.showsMessage(text); }, "the box to close");
-  }
   // A message, then OK.
   void dismiss(ProgramRun& run, const std::string& text) {
     ASSERT_TRUE(run.untilMessage(text));

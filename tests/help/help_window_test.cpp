@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/word_wrap.h"
 #include "toolkit/forms/desktop.h"
 #include "toolkit/forms/geometry.h"
 #include "toolkit/testing/headless_backend.h"

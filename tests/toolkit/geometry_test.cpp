@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/toolkit/test_window.h"
+#include "toolkit/core/word_wrap.h"
 
 namespace varnello {
 namespace {

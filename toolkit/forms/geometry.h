@@ -54,9 +54,6 @@ struct Caption {
 };
 Caption parseCaption(const std::string& caption);
 
-// Words of `text` wrapped into lines of at most `width` cells.
-std::vector<std::string> wordWrap(const std::string& text, int width);
-
 // A message box centred on the screen.
 struct MessageBoxLayout {
   Rect frame;                      // border included

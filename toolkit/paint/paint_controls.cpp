@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/core/word_wrap.h"
 #include "toolkit/forms/check_box.h"
 #include "toolkit/forms/command_button.h"
 #include "toolkit/forms/container.h"

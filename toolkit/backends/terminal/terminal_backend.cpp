@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/word_wrap.h"
 #include "toolkit/forms/geometry.h"
 
 // Last: curses defines macros (scroll, move, clear) that clash with our names.

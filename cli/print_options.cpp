@@ -64,8 +64,8 @@ bool endsWithTsv(const std::string& name) {
 CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
   CLI::App& print = *app.add_subcommand(
       "print", "Print a label file, or one label for each record of a merge, without the screen.");
+  addHelpAndVersion(print);
   print.footer(Footer);
-  print.formatter(makeHelpFormat());
   print
       .add_option("LABEL.LBL", options.label,
                   "the label file (with --two-part --merge: the From part)")

@@ -19,10 +19,11 @@ constexpr const char* Description = "Prints mailing labels on a dot-matrix print
 constexpr const char* Footer = R"(Printer targets (--printer TARGET):
   PATH                  a printer device (/dev/usb/lp0) or a file, appended to
   socket://HOST[:PORT]  a raw network printer (port 9100 when none is given)
-  '|COMMAND'            each print piped into COMMAND, e.g. '|lp -d dotmatrix -o raw'
+  '|COMMAND'            each print piped into COMMAND, such as
+                        '|lp -d dotmatrix -o raw'
   preview:PICTURE       no printer: each print redraws PICTURE (.pdf, .png or
                         .txt) with all printed since the start
-  cups:QUEUE            a queue of the CUPS server (the local one, or CUPS_SERVER)
+  cups:QUEUE            a queue of the local CUPS server, or of CUPS_SERVER
   ipp://HOST[:PORT]/printers/QUEUE, ipps://...
                         a queue of a remote CUPS server, or an IPP printer
 A CUPS job is sent raw and is done when CUPS says it is completed.
@@ -46,11 +47,8 @@ std::string printerError(const std::string& text) {
 // The program's command line: the screen's options and the subcommands.
 struct Parser {
   explicit Parser(CommandLine& line) : app(Description, "varnello") {
-    app.formatter(makeHelpFormat());
+    addHelpAndVersion(app);
     app.footer(Footer);
-    app.set_help_flag("--help", "show this text and exit");
-    app.set_version_flag("--version", std::string("varnello ") + VARNELLO_VERSION,
-                         "show the version and exit");
     app.add_option_function<std::string>(
            "--printer", [&line](const std::string& target) { line.printer = target; },
            "where the printer bytes go (below)")
@@ -61,7 +59,6 @@ struct Parser {
                  "list the printer devices and CUPS queues, with their state, and exit");
     print = &addPrintCommand(app, line.printOptions);
     preview = &addPreviewCommand(app, line.previewOptions);
-    preview->formatter(makeHelpFormat());
     // Words that are no option are said in our own words, below.
     app.allow_extras();
     print->allow_extras();

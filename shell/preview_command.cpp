@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "cli/help_format.h"
 #include "preview/label_stock.h"
 #include "preview/output_file.h"
 #include "preview/render_preview.h"
@@ -69,8 +70,8 @@ std::optional<LabelStock> stockOf(const PreviewCommandOptions& options, std::str
 CLI::App& addPreviewCommand(CLI::App& app, PreviewCommandOptions& options) {
   CLI::App& preview = *app.add_subcommand(
       "preview", "Draw a printer stream as the labels it prints: PDF, PNG or the terminal.");
+  addHelpAndVersion(preview);
   preview.footer(Footer);
-  preview.set_help_flag("--help", "show this text and exit");
   preview.add_option("JOB", options.job, "a printer stream, such as a file of --printer FILE (default: standard input)")
       ->type_name("");
   preview.add_option("-o,--output", options.output, "the picture: OUT.pdf, OUT.png, OUT.txt or - (below)")

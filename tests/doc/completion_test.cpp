@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "shell/command_line.h"
 
 namespace varnello {
 namespace {
@@ -99,12 +102,69 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
       {"varnello print --sk", {"--skip-after", "--skip-before"}},
       {"varnello print --tr", {"--truncate"}},
       {"varnello print -q", {"-q"}},
-      {"varnello preview -", {"--help", "--label", "--labels", "--output", "--pitch", "-o"}},
+      {"varnello preview -",
+       {"--help", "--label", "--labels", "--output", "--pitch", "--version", "-o"}},
+      {"varnello print --v", {"--version"}},
       {"varnello print W", {"WORK.LBL"}},
       {"varnello print --printer cups:l", {"labels_2"}},
       {"varnello print --merge H", {"HOME.LBL"}},
   };
   for (const Case& c : cases) EXPECT_EQ(complete(c.line), c.offered) << c.line;
+}
+
+// The options a command's --help lists ("-o,--output OUT" gives -o and
+// --output), sorted.
+std::vector<std::string> helpOptions(const std::string& command) {
+  std::vector<const char*> args;
+  if (!command.empty()) args.push_back(command.c_str());
+  args.push_back("--help");
+  std::istringstream help(parseCommandLine(std::span<const char* const>(args)).helpText);
+  std::vector<std::string> options;
+  bool inOptions = false;  // from "Options:" to the blank line after them
+  for (std::string line; std::getline(help, line);) {
+    if (line == "Options:" || line.empty()) inOptions = line == "Options:";
+    if (!inOptions || !line.starts_with("  -")) continue;
+    std::istringstream names(line.substr(2, line.find(' ', 2) - 2));
+    for (std::string name; std::getline(names, name, ',');) options.push_back(name);
+  }
+  std::sort(options.begin(), options.end());
+  return options;
+}
+
+// The text of the manual page's section `title`, up to the next section.
+std::string manSection(const std::string& title) {
+  std::ifstream in(std::string(VARNELLO_SOURCE_DIR) + "/doc/varnello.1.in");
+  std::string section;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(".SH ")) inside = line == ".SH " + title;
+    if (inside) section += line + "\n";
+  }
+  return section;
+}
+
+// What --help lists, Tab offers and the manual page describes are the same
+// options, for the screen and for each subcommand.
+TEST_F(CompletionTest, HelpCompletionAndManualPageNameTheSameOptions) {
+  struct Command {
+    std::string name;        // "" for the screen
+    std::string manSection;  // where the page describes its options
+  };
+  for (const Command& c : std::vector<Command>{
+           {"", "OPTIONS"}, {"preview", "PREVIEW"}, {"print", "PRINTING FROM THE COMMAND LINE"}}) {
+    const std::vector<std::string> options = helpOptions(c.name);
+    ASSERT_GT(options.size(), 3u) << c.name;
+    const std::string line = c.name.empty() ? "varnello -" : "varnello " + c.name + " -";
+    EXPECT_EQ(complete(line), options) << line;
+    const std::string section = manSection(c.manSection);
+    ASSERT_FALSE(section.empty()) << c.manSection;
+    for (std::string option : options) {
+      // roff writes each hyphen as \-.
+      std::string roff;
+      for (char ch : option) roff += ch == '-' ? std::string("\\-") : std::string(1, ch);
+      EXPECT_NE(section.find(roff), std::string::npos) << c.manSection << " lacks " << option;
+    }
+  }
 }
 
 }  // namespace

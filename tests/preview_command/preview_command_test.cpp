@@ -129,5 +129,15 @@ TEST_F(PreviewCommand, HelpTellsTheOptions) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 
+TEST_F(PreviewCommand, VersionIsTheProgramsEvenWithoutAPicture) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"}, {"job.prn", "--version"}}) {
+    const Ran run = preview(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("varnello ") + VARNELLO_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 }  // namespace
 }  // namespace varnello

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "toolkit/devices/printer_address.h"
@@ -33,6 +34,11 @@ const LineCase lineCases[] = {
     {{"--printer", "a.prn", "--printer", "b.prn"}, "b.prn", false, false, ""},
     {{"--help"}, std::nullopt, true, false, ""},
     {{"--version"}, std::nullopt, false, true, ""},
+    {{"print", "--version"}, std::nullopt, false, true, ""},
+    {{"print", "HOME.LBL", "--copies", "3", "--version"}, std::nullopt, false, true, ""},
+    // Before the check that --output is given.
+    {{"preview", "--version"}, std::nullopt, false, true, ""},
+    {{"preview", "job.prn", "--version"}, std::nullopt, false, true, ""},
     {{"--printer", "cups:labels"}, "cups:labels", false, false, ""},
     {{"--printer", "x.prn", "--help"}, "x.prn", true, false, ""},
     {{"--printer"}, std::nullopt, false, false, "needs a TARGET"},
@@ -100,6 +106,26 @@ TEST(CommandLine, VersionAndUsage) {
   // Both subcommands are listed.
   EXPECT_NE(usageText().find("\n  print "), std::string::npos) << usageText();
   EXPECT_NE(usageText().find("\n  preview "), std::string::npos) << usageText();
+}
+
+// Each command's help fits a terminal of 80 columns: a long description goes
+// on over indented lines.
+TEST(CommandLine, EveryHelpLineFitsIn80Columns) {
+  for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{
+           {"--help"}, {"print", "--help"}, {"preview", "--help"}}) {
+    const CommandLine line = parseCommandLine(std::span<const char* const>(args));
+    ASSERT_TRUE(line.help) << joined(args);
+    std::istringstream text(line.helpText);
+    int lines = 0;
+    for (std::string row; std::getline(text, row); ++lines)
+      EXPECT_LE(row.size(), 80u) << joined(args) << "\n" << row;
+    EXPECT_GT(lines, 20) << joined(args);
+  }
+  EXPECT_NE(
+      usageText().find("  --list-printers       list the printer devices and CUPS queues, with "
+                       "their\n                        state, and exit\n"),
+      std::string::npos)
+      << usageText();
 }
 
 struct AddressCase {

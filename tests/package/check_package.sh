@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks a built Debian package as a user meets it: the unpacked program
 # answers --version and --help, its manual page reads without a warning, the
-# package names its files and dependencies, and it installs and removes
-# cleanly, leaving nothing behind.
+# documents Debian wants are there (gzipped manual page and changelog, the
+# copyright), the package names its files and dependencies, and it installs
+# and removes cleanly, leaving nothing behind.
 set -euo pipefail
 deb=$(realpath "$1")
 fail() { echo "check_package: $*" >&2; exit 1; }
@@ -13,16 +14,52 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 
 program="$unpacked/usr/bin/varnello"
-[ "$("$program" --version)" = "varnello $version" ] || fail "--version does not say $version"
+for command in "" print preview; do
+  [ "$("$program" $command --version)" = "varnello $version" ] ||
+    fail "varnello $command --version does not say $version"
+done
 "$program" --help | grep -q -- '--printer' || fail "--help does not list --printer"
 
-page="$unpacked/usr/share/man/man1/varnello.1"
-grep -q "^\.TH VARNELLO 1 .*\"varnello $version\"" "$page" || fail "the manual page is not of $version"
-warnings=$(groff -man -ww -z "$page" 2>&1)
+# Compressed as Debian wants, gzip -9n: the header holds no file name (flags
+# 0), no time stamp (0) and says best compression (2).
+gzipped_by_policy() {
+  [ "$(od -An -tx1 -N9 "$1" | tr -d ' \n')" = 1f8b08000000000002 ]
+}
+page="$unpacked/usr/share/man/man1/varnello.1.gz"
+[ -f "$page" ] || fail "no gzipped manual page"
+gzipped_by_policy "$page" || fail "the manual page is not gzipped with -9n"
+zcat "$page" | grep -q "^\.TH VARNELLO 1 .*\"varnello $version\"" || fail "the manual page is not of $version"
+warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'PRINTER TARGETS' || fail "man -l does not show the page"
 [ -f "$unpacked/usr/share/bash-completion/completions/varnello" ] || fail "no bash completion"
-[ -f "$unpacked/usr/share/doc/varnello/README.md" ] || fail "no README"
+docs="$unpacked/usr/share/doc/varnello"
+[ -f "$docs/README.md" ] || fail "no README"
+
+# A native package (its packaging is the project's own) keeps its changelog as
+# changelog.gz; the newest entry is of this version.
+changelog="$docs/changelog.gz"
+[ -f "$changelog" ] || fail "no changelog.gz"
+gzipped_by_policy "$changelog" || fail "the changelog is not gzipped with -9n"
+zcat "$changelog" >"$unpacked/changelog"
+[ "$(dpkg-parsechangelog -l "$unpacked/changelog" -S Version)" = "$version" ] ||
+  fail "the changelog's newest entry is not of $version"
+
+# The copyright in the machine-readable format: a header paragraph, then a
+# Files paragraph with its Copyright and License.
+copyright="$docs/copyright"
+[ -f "$copyright" ] || fail "no copyright file"
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file does not name its format"
+for field in Upstream-Name Files Copyright License; do
+  grep -q "^$field: " "$copyright" || fail "the copyright file has no $field"
+done
+
+# The description tells the terminal size the screen needs as the README does.
+needs=$(sed -n 's/^Terminal: \([0-9]*x[0-9]*\) or larger.*/\1/p' "$docs/README.md")
+[ -n "$needs" ] || fail "the README does not say what terminal the screen needs"
+told=$(dpkg-deb -f "$deb" Description | grep -o '[0-9]\+x[0-9]\+' | sort -u)
+[ "$told" = "$needs" ] || fail "the description says ${told:-no size} for the terminal, the README $needs"
 
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"

@@ -10,11 +10,11 @@
 #include <system_error>
 #include <vector>
 
-#include "preview/cairo_pictures.h"
 #include "preview/output_file.h"
+#include "preview/picture_service.h"
 #include "preview/printout.h"
 #include "preview/stream_reader.h"
-#include "preview/typeface_fonts.h"
+#include "preview/terminal_picture.h"
 
 namespace varnello {
 
@@ -69,22 +69,27 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   const std::optional<std::int64_t> lastLabel =
       labels ? std::optional<std::int64_t>(std::max<std::int64_t>(1, *labels) - 1) : std::nullopt;
 
+  // The module first: a picture it cannot draw leaves no file behind.
+  PictureService* pictures =
+      *kind == PictureKind::Pdf || *kind == PictureKind::Png ? &pictureService() : nullptr;
   OutputFile file(out);
-  TypefaceFonts fonts;
   std::unique_ptr<PrintoutPageSink> pages;
-  PdfPictures* pdf = nullptr;
+  DrawnPicture* drawn = nullptr;
   std::int64_t perPage = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(FoldLength / stock.pitch)));
   switch (*kind) {
     case PictureKind::Pdf: {
-      auto pictures = std::make_unique<PdfPictures>(stock, fonts, file);
-      pdf = pictures.get();
-      pages = std::move(pictures);
+      auto pdf = pictures->pdf(stock, file);
+      drawn = pdf.get();
+      pages = std::move(pdf);
       break;
     }
-    case PictureKind::Png:
-      pages = std::make_unique<PngPicture>(stock, fonts, file);
+    case PictureKind::Png: {
+      auto png = pictures->png(stock, file);
+      drawn = png.get();
+      pages = std::move(png);
       perPage = *labels;
       break;
+    }
     case PictureKind::Terminal:
       pages = std::make_unique<TerminalPicture>(stock, options.style, file);
       break;
@@ -98,7 +103,7 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   feed(fd, reader, printout);
   reader.finish();
   printout.finish(reader.state().y);
-  if (pdf != nullptr) pdf->finish();
+  if (drawn != nullptr) drawn->finish();
   file.commit();
 
   PreviewSummary summary;

@@ -16,6 +16,7 @@
 #include "toolkit/devices/printer_list.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
+#include "toolkit/devices/service_module.h"
 #include "toolkit/forms/desktop.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,15 @@ int main(int argc, char** argv) {
                  options.error.c_str(), options.command.c_str());
     return 2;
   }
+  // A device service whose module cannot be loaded is told of on standard
+  // error; the program goes on without it (a CUPS target fails as a printer
+  // that is not there).
+  const std::string teller =
+      options.print ? "varnello print" : options.preview ? "varnello preview" : "varnello";
+  setModuleNotice([teller](const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", teller.c_str(), why.c_str());
+  });
+
   if (options.help) {
     std::fputs((options.helpText + defaultTargetText(defaultPrinterTarget())).c_str(), stdout);
     return 0;
@@ -67,6 +77,10 @@ int main(int argc, char** argv) {
     return runPrintCommand(print, words);
   }
   if (options.preview) return runPreviewCommand(options.previewOptions);
+
+  // The screen takes the terminal: a CUPS target without its module shows
+  // the printer's usual fault, 68, when it is printed to.
+  setModuleNotice({});
 
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
   // line, after the terminal has been given back by the unwinding.

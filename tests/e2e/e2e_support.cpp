@@ -62,12 +62,14 @@ ProgramRun::ProgramRun(const std::function<void(const TempDir&)>& prepare, int c
       cols, rows, options);
 }
 
-ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::vector<std::string>& env)
+ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                       const std::string& program)
     : printerFile_(printerDir_.file("printer.out")),
       main_(mainWindowCells()),
       fonts_(fontWindowCells()) {
   TmuxSession::Options options;
   options.env = env;
+  options.program = program;
   session_ = std::make_unique<TmuxSession>(dir_.path(), args, 80, 25, options);
 }
 

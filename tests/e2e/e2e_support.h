@@ -33,8 +33,9 @@ class ProgramRun {
                       int rows = 25, const std::string& printer = {},
                       const TmuxSession::Options& options = {});
   // A run with its own command-line arguments (the printer among them) and
-  // NAME=VALUE settings added to its environment.
-  ProgramRun(const std::vector<std::string>& args, const std::vector<std::string>& env);
+  // NAME=VALUE settings added to its environment, of `program` when given.
+  ProgramRun(const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const std::string& program = {});
 
   TmuxSession& session() { return *session_; }
   const TempDir& dir() const { return dir_; }

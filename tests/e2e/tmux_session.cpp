@@ -114,7 +114,7 @@ TmuxSession::TmuxSession(std::string workdir, std::vector<std::string> args, int
   };
   for (const auto& e : options.env) addWord(e);
   for (const auto& l : options.launcher) addWord(l);
-  addWord(VARNELLO_BINARY);
+  addWord(options.program.empty() ? std::string(VARNELLO_BINARY) : options.program);
   for (const auto& a : args) addWord(a);
   // The inner shell records its pid and becomes the program; the outer one
   // records the exit code and keeps the pane open, so that the terminal's

@@ -42,6 +42,8 @@ class TmuxSession {
     // After the program ends, an interactive shell reads the terminal, as
     // the user's shell would.
     bool shellAfter = false;
+    // The program file run, when not the built one (a copy elsewhere).
+    std::string program;
   };
   TmuxSession(std::string workdir, std::vector<std::string> args, int cols = 80, int rows = 25);
   TmuxSession(std::string workdir, std::vector<std::string> args, int cols, int rows,

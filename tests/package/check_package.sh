@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks a built Debian package as a user meets it: the unpacked program
-# answers --version and --help, its manual page reads without a warning, the
+# answers --version and --help, links none of the libraries its modules
+# link, and finds its modules (a PDF, a PNG, CUPS asked); nothing in it has
+# an RPATH; its manual page reads without a warning, the
 # documents Debian wants are there (gzipped manual page and changelog, the
 # copyright), the package names its files and dependencies, and it installs
 # and removes cleanly, leaving nothing behind.
@@ -19,6 +21,39 @@ for command in "" print preview; do
     fail "varnello $command --version does not say $version"
 done
 "$program" --help | grep -q -- '--printer' || fail "--help does not list --printer"
+
+# The program links none of the libraries only some runs need: those are
+# linked by its modules in /usr/lib/varnello, plain shared objects (not
+# executable) that the program loads from beside itself.
+modules="$unpacked/usr/lib/varnello"
+needed() { LC_ALL=C readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+for lib in libcups libcairo libfontconfig libfreetype; do
+  ! needed "$program" | grep -q "^$lib\." || fail "the program itself links $lib"
+done
+needed "$modules/varnello-cups.so" | grep -q '^libcups\.' || fail "varnello-cups.so does not link libcups"
+needed "$modules/varnello-pictures.so" | grep -q '^libcairo\.' || fail "varnello-pictures.so does not link cairo"
+for module in "$modules"/varnello-cups.so "$modules"/varnello-pictures.so; do
+  [ "$(stat -c %a "$module")" = 644 ] || fail "$module is not mode 644"
+done
+while IFS= read -r -d '' file; do
+  if LC_ALL=C readelf -h "$file" >/dev/null 2>&1 && LC_ALL=C readelf -d "$file" | grep -Eq '\((RPATH|RUNPATH)\)'; then
+    fail "${file#"$unpacked"} has an RPATH or RUNPATH"
+  fi
+done < <(find "$unpacked" -type f -print0)
+
+# The unpacked program with its modules: pictures drawn, CUPS reached (no
+# server answers on this socket, which only libcups can tell).
+work="$unpacked/work"
+mkdir "$work"
+printf '\033l\012Ann Smith\r\n12 Mill Lane\r\n' > "$work/job.prn"
+(cd "$work" && "$program" preview job.prn -o labels.pdf 2>/dev/null) || fail "no PDF preview"
+pdftotext "$work/labels.pdf" - | grep -q 'Mill Lane' || fail "the PDF preview lacks the label"
+(cd "$work" && "$program" preview job.prn -o labels.png 2>/dev/null) || fail "no PNG preview"
+[ "$(head -c 4 "$work/labels.png" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "the PNG is none"
+listing=$(CUPS_SERVER=/nonexistent/cups.sock "$program" --list-printers 2>&1) || fail "--list-printers failed"
+grep -q 'cannot load' <<<"$listing" && fail "the program does not find its CUPS module: $listing"
+grep -q -e 'CUPS server at /nonexistent/cups.sock' -e '^/dev/' <<<"$listing" ||
+  fail "--list-printers did not ask CUPS: $listing"
 
 # Compressed as Debian wants, gzip -9n: the header holds no file name (flags
 # 0), no time stamp (0) and says best compression (2).
@@ -83,9 +118,12 @@ flock 9
 with_dpkg_lock dpkg -i "$deb"
 installed=$(dpkg -L varnello)
 [ "$(/usr/bin/varnello --version)" = "varnello $version" ] || fail "the installed program is not $version"
+(cd "$work" && rm -f labels.pdf && /usr/bin/varnello preview job.prn -o labels.pdf 2>/dev/null) ||
+  fail "the installed program draws no PDF"
+pdftotext "$work/labels.pdf" - | grep -q 'Mill Lane' || fail "the installed program's PDF lacks the label"
 with_dpkg_lock dpkg -r varnello
 for f in $installed; do
-  case "$f" in /usr | /usr/bin | /usr/share | /usr/share/man | /usr/share/man/man1 | /usr/share/doc | \
+  case "$f" in /usr | /usr/bin | /usr/lib | /usr/share | /usr/share/man | /usr/share/man/man1 | /usr/share/doc | \
     /usr/share/bash-completion | /usr/share/bash-completion/completions) continue ;; esac
   [ ! -e "$f" ] || fail "$f is left after removal"
 done

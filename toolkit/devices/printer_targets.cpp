@@ -5,8 +5,7 @@
 #include <stdexcept>
 
 #include "toolkit/devices/command_printer_target.h"
-#include "toolkit/devices/cups_printer_target.h"
-#include "toolkit/devices/cups_printers.h"
+#include "toolkit/devices/cups_service.h"
 #include "toolkit/devices/file_printer_target.h"
 #include "toolkit/devices/lp_printer_target.h"
 #include "toolkit/devices/preview_printer_target.h"
@@ -34,7 +33,7 @@ std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address,
     case PrinterAddress::Kind::Command:
       return std::make_unique<CommandPrinterTarget>(address.command);
     case PrinterAddress::Kind::Cups:
-      return std::make_unique<CupsPrinterTarget>(address);
+      return openCupsTarget(address);
     case PrinterAddress::Kind::Path:
       break;
   }
@@ -56,7 +55,8 @@ std::optional<std::string> defaultPrinterTarget() {
     struct stat info {};
     if (::stat(path, &info) == 0) return path;
   }
-  if (std::optional<std::string> queue = defaultCupsQueue()) return "cups:" + *queue;
+  if (CupsService* cups = cupsService())
+    if (std::optional<std::string> queue = cups->defaultQueue()) return "cups:" + *queue;
   return std::nullopt;
 }
 

@@ -13,9 +13,10 @@ namespace varnello {
 
 // One record of a merge file: its fields as they were written (quotes
 // removed, doubled quotes made single, line breaks inside quotes kept), and
-// the line of the file on which it starts, counting from 1.
+// the line of the file on which it starts, counting from 1. The fields are
+// only valid during the call that hands the record over.
 struct CsvRecord {
-  std::span<const std::string> fields;
+  std::span<const std::string_view> fields;
   long line = 0;
 };
 
@@ -36,12 +37,19 @@ class CsvSyntaxError : public std::runtime_error {
 // byte-order mark at the very start is passed over, and lines that hold
 // nothing are no records. Bytes come in any pieces; memory does not grow with
 // the file, only with its longest record.
+//
+// libcsv is the parser. A plain line (every field unquoted, or quoted with no
+// doubled quote inside, the whole record on one line and within one piece),
+// which is most of any address list, is split by a scan of our own where
+// libcsv stands at the start of a record; libcsv reads every other line.
 class CsvReader {
  public:
   enum class Separator { Comma, Tab };
+  // Off: libcsv reads every line (the reference the scan is held against).
+  enum class PlainLineScan { On, Off };
   using RecordHandler = std::function<void(const CsvRecord&)>;
 
-  explicit CsvReader(Separator separator);
+  explicit CsvReader(Separator separator, PlainLineScan scan = PlainLineScan::On);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
@@ -55,24 +63,30 @@ class CsvReader {
 
  private:
   struct Parser;
+  // Takes the plain lines at the front of `bytes`, and the line breaks
+  // between them; returns how many bytes it took.
+  std::size_t scanPlainLines(std::string_view bytes, const RecordHandler& onRecord);
   void feedSegment(std::string_view segment, const RecordHandler& onRecord);
   void deliver(const RecordHandler& onRecord);
   static void onField(void* bytes, std::size_t length, void* self);
   static void onRecordEnd(int terminator, void* self);
 
   std::unique_ptr<Parser> parser_;
-  // Fields of the record being read; strings are kept for reuse.
-  std::vector<std::string> fields_;
-  std::size_t fieldCount_ = 0;
-  // Records completed by the last piece, handed on once the parser returns
-  // (an exception must not cross the C library).
-  std::vector<std::vector<std::string>> done_;
-  std::vector<long> doneLines_;
-  std::size_t doneCount_ = 0;
+  char separator_;
+  bool scanPlainLines_;
+  // The fields libcsv gave for the record being read, end to end, and where
+  // each ends; a record libcsv completed waits in them until the parser
+  // returns (an exception must not cross the C library).
+  std::string parsedBytes_;
+  std::vector<std::size_t> parsedEnds_;
+  bool parsedRecord_ = false;
+  // The fields handed over, kept for reuse.
+  std::vector<std::string_view> fields_;
   std::string bomPrefix_;
   bool bomSettled_ = false;
   long line_ = 1;  // the line the next byte belongs to
   long recordLine_ = 1;
+  // Whether libcsv stands at the start of a record.
   bool atRowStart_ = true;
 };
 

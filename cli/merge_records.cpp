@@ -52,7 +52,7 @@ MergeRecords::Checked MergeRecords::check(const Reporter& report) {
           checked.records = number;
           RecordCheckOptions named = options;
           named.header = header_;
-          checkRecord(record.fields, format_.fields, named, label_, problems_);
+          checkRecord(record.fields, format_.fields, named, problems_);
           for (const RecordProblem& problem : problems_) {
             if (problem.warning) {
               ++checked.warnings;
@@ -97,16 +97,30 @@ void MergeRecords::queue(const CsvRecord& record) {
   // The slots are kept, and their strings with them, from record to record.
   if (pendingCount_ == pending_.size()) pending_.emplace_back();
   Pending& slot = pending_[pendingCount_++];
-  slot.fields.assign(record.fields.begin(), record.fields.end());
-  slot.line = record.line;
   slot.number = number_;
+  slot.refusal.clear();
+  const RecordCheckOptions options{format_.truncate, header_};
+  checkRecord(record.fields, format_.fields, options, label_, problems_);
+  for (const RecordProblem& problem : problems_) {
+    if (!problem.warning) {
+      slot.refusal = where(record.line) + problem.text;
+      break;
+    }
+  }
+  slot.start = pendingBytes_.size();
+  slot.lineCount = label_.lineCount;
+  for (std::size_t i = 0; i < label_.lineCount; ++i) {
+    slot.lengths[i] = static_cast<std::uint8_t>(label_.lines[i].size());
+    pendingBytes_ += label_.lines[i];
+  }
 }
 
-bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
+const MergeRecords::Pending* MergeRecords::nextPending() {
   const CsvReader::RecordHandler take = [this](const CsvRecord& record) { queue(record); };
   try {
     while (pendingHead_ == pendingCount_ && !ended_) {
       pendingHead_ = pendingCount_ = 0;
+      pendingBytes_.clear();
       const std::string_view piece = input_.next();
       if (piece.empty()) {
         reader_->finish(take);
@@ -118,13 +132,35 @@ bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
   } catch (const CsvSyntaxError& fault) {
     changed(where(fault.line()) + fault.what());
   }
-  if (pendingHead_ == pendingCount_) return false;
+  if (pendingHead_ == pendingCount_) return nullptr;
   const Pending& record = pending_[pendingHead_++];
-  const RecordCheckOptions options{format_.truncate, header_};
-  checkRecord(record.fields, format_.fields, options, label, problems_);
-  for (const RecordProblem& problem : problems_)
-    if (!problem.warning) changed(where(record.line) + problem.text);
-  number = record.number;
+  if (!record.refusal.empty()) changed(record.refusal);
+  return &record;
+}
+
+bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
+  const Pending* record = nextPending();
+  if (record == nullptr) return false;
+  std::size_t at = record->start;
+  for (std::size_t i = 0; i < record->lineCount; ++i) {
+    label.lines[i].assign(pendingBytes_, at, record->lengths[i]);
+    at += record->lengths[i];
+  }
+  label.lineCount = record->lineCount;
+  number = record->number;
+  return true;
+}
+
+bool MergeRecords::nextLabel(LabelBuffer& label, int firstLine, long& number) {
+  const Pending* record = nextPending();
+  if (record == nullptr) return false;
+  std::size_t at = record->start;
+  for (std::size_t i = 0; i < FieldSelection::MaxFields; ++i) {
+    const std::size_t length = i < record->lineCount ? record->lengths[i] : 0;
+    storeLine(label, firstLine + static_cast<int>(i), {pendingBytes_.data() + at, length});
+    at += length;
+  }
+  number = record->number;
   return true;
 }
 

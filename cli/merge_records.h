@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 #include "cli/field_selection.h"
 #include "cli/merge_input.h"
 #include "cli/record_check.h"
+#include "storage/label_buffer.h"
 
 namespace varnello {
 
@@ -45,13 +48,24 @@ class MergeRecords {
   // The next record's label and number; false after the last. Throws
   // CommandFailure (bad data) if a record fails now that passed before.
   bool nextLabel(RecordLabel& label, long& number);
+  // The same straight into the five lines of `label` from `firstLine` on, by
+  // the store rule; a line the record lacks is blank.
+  bool nextLabel(LabelBuffer& label, int firstLine, long& number);
 
  private:
+  // A record of the second reading, checked and made label lines as it is
+  // read; the lines wait end to end in `pendingBytes_`.
   struct Pending {
-    std::vector<std::string> fields;
-    long line = 0;
+    std::size_t start = 0;
+    std::array<std::uint8_t, FieldSelection::MaxFields> lengths{};
+    std::size_t lineCount = 0;
     long number = 0;
+    // The report of the first problem that forbids printing it, if any.
+    std::string refusal;
   };
+  // The next record of the second reading, read as needed; null after the
+  // last.
+  const Pending* nextPending();
   // Takes a record of the second reading into `pending_`.
   void queue(const CsvRecord& record);
   bool takeHeader(const CsvRecord& record, const Reporter* report);
@@ -70,6 +84,7 @@ class MergeRecords {
   // The second reading.
   std::unique_ptr<CsvReader> reader_;
   std::vector<Pending> pending_;
+  std::string pendingBytes_;
   std::size_t pendingHead_ = 0;
   std::size_t pendingCount_ = 0;
   bool headerSeen_ = false;

@@ -262,14 +262,9 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     if (records) {
       records->startLabels(options.startAt);
       const int firstRecordLine = options.twoPart ? 6 : 1;
-      RecordLabel record;
       long number = 0;
       printer.print(job, [&](LabelBuffer& label) {
-        if (!records->nextLabel(record, number)) return false;
-        for (std::size_t i = 0; i < FieldSelection::MaxFields; ++i)
-          storeLine(label, firstRecordLine + static_cast<int>(i),
-                    i < record.lineCount ? record.lines[i] : std::string());
-        return true;
+        return records->nextLabel(label, firstRecordLine, number);
       });
     } else {
       printer.print(job);

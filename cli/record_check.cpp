@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -28,13 +29,41 @@ std::string fieldName(std::size_t column, std::span<const std::string> header) {
   return name;
 }
 
+// Whether every byte is printable ASCII (32 to 126), eight at a time: a
+// byte below 32 borrows into its top bit, one above 126 carries into it or
+// has it set.
+bool printableAscii(std::string_view text) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  constexpr std::uint64_t Tops = 0x8080808080808080u;
+  const auto outside = [](std::uint64_t word) {
+    return ((word - 0x20 * Ones) & ~word & Tops) | (((word + Ones) | word) & Tops);
+  };
+  const std::size_t size = text.size();
+  if (size < 8) {
+    for (const char c : text)
+      if (c < 0x20 || c >= 0x7F) return false;
+    return true;
+  }
+  std::uint64_t found = 0;
+  std::uint64_t word;
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    found |= outside(word);
+  }
+  std::memcpy(&word, text.data() + size - 8, 8);
+  return (found | outside(word)) == 0;
+}
+
 bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0); }
 
-// One field into its line; every problem of it goes into `problems`.
-void convertField(std::string_view text, std::size_t column, const RecordCheckOptions& options,
-                  std::string& line, std::vector<RecordProblem>& problems) {
+// A field that is not printable ASCII of at most 40 characters.
+[[gnu::noinline]] void convertOtherField(std::string_view text, std::size_t column,
+                                         const RecordCheckOptions& options, std::string* into,
+                                         std::vector<RecordProblem>& problems) {
   // Named only when there is something to say.
   const auto name = [&] { return fieldName(column, options.header); };
+  std::string scratch;
+  std::string& line = into != nullptr ? *into : scratch;
   line.clear();
   std::size_t characters = 0;
   std::optional<std::string> refusal;
@@ -100,13 +129,28 @@ void convertField(std::string_view text, std::size_t column, const RecordCheckOp
   }
 }
 
-}  // namespace
+// One field into its line, unless there is none to fill; every problem of
+// it goes into `problems`.
+void convertField(std::string_view text, std::size_t column, const RecordCheckOptions& options,
+                  std::string* into, std::vector<RecordProblem>& problems) {
+  // Most fields: nothing to convert and nothing to say.
+  if (text.size() <= MaxCharacters && printableAscii(text)) {
+    if (into != nullptr) into->assign(text);
+    return;
+  }
+  convertOtherField(text, column, options, into, problems);
+}
 
-void checkRecord(std::span<const std::string> fields, const FieldSelection& selection,
-                 const RecordCheckOptions& options, RecordLabel& label,
-                 std::vector<RecordProblem>& problems) {
+
+// Fills `label` when there is one.
+void check(std::span<const std::string_view> fields, const FieldSelection& selection,
+           const RecordCheckOptions& options, RecordLabel* label,
+           std::vector<RecordProblem>& problems) {
+  const auto line = [label](std::size_t i) {
+    return label != nullptr ? &label->lines[i] : nullptr;
+  };
   problems.clear();
-  label.lineCount = 0;
+  if (label != nullptr) label->lineCount = 0;
   if (selection.everyColumn()) {
     if (fields.size() > FieldSelection::MaxFields) {
       problems.push_back({false, std::to_string(fields.size()) +
@@ -114,8 +158,8 @@ void checkRecord(std::span<const std::string> fields, const FieldSelection& sele
       return;
     }
     for (std::size_t i = 0; i < fields.size(); ++i)
-      convertField(fields[i], i, options, label.lines[i], problems);
-    label.lineCount = fields.size();
+      convertField(fields[i], i, options, line(i), problems);
+    if (label != nullptr) label->lineCount = fields.size();
     return;
   }
   const auto& columns = selection.columns();
@@ -124,12 +168,32 @@ void checkRecord(std::span<const std::string> fields, const FieldSelection& sele
     if (column >= fields.size()) {
       problems.push_back({false, "no " + fieldName(column, options.header) + " (the record has " +
                                      std::to_string(fields.size()) + ")"});
-      label.lines[i].clear();
+      if (label != nullptr) label->lines[i].clear();
       continue;
     }
-    convertField(fields[column], column, options, label.lines[i], problems);
+    convertField(fields[column], column, options, line(i), problems);
   }
-  label.lineCount = columns.size();
+  if (label != nullptr) label->lineCount = columns.size();
+}
+
+}  // namespace
+
+void checkRecord(std::span<const std::string_view> fields, const FieldSelection& selection,
+                 const RecordCheckOptions& options, RecordLabel& label,
+                 std::vector<RecordProblem>& problems) {
+  check(fields, selection, options, &label, problems);
+}
+
+void checkRecord(std::span<const std::string_view> fields, const FieldSelection& selection,
+                 const RecordCheckOptions& options, std::vector<RecordProblem>& problems) {
+  check(fields, selection, options, nullptr, problems);
+}
+
+void checkRecord(std::span<const std::string> fields, const FieldSelection& selection,
+                 const RecordCheckOptions& options, RecordLabel& label,
+                 std::vector<RecordProblem>& problems) {
+  const std::vector<std::string_view> views(fields.begin(), fields.end());
+  checkRecord(views, selection, options, label, problems);
 }
 
 }  // namespace varnello

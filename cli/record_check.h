@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/field_selection.h"
@@ -37,6 +38,13 @@ struct RecordCheckOptions {
 // inside quotes among them), which the printer would take as a command.
 // `label` and `problems` are refilled (their strings kept for reuse); the
 // label is only meaningful without errors.
+void checkRecord(std::span<const std::string_view> fields, const FieldSelection& selection,
+                 const RecordCheckOptions& options, RecordLabel& label,
+                 std::vector<RecordProblem>& problems);
+// Only the problems, as the check before printing wants them.
+void checkRecord(std::span<const std::string_view> fields, const FieldSelection& selection,
+                 const RecordCheckOptions& options, std::vector<RecordProblem>& problems);
+// The same for fields held as strings.
 void checkRecord(std::span<const std::string> fields, const FieldSelection& selection,
                  const RecordCheckOptions& options, RecordLabel& label,
                  std::vector<RecordProblem>& problems);

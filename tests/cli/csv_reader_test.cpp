@@ -15,9 +15,10 @@ struct Read {
 };
 
 // Feeds `bytes` in pieces of `piece` bytes (0: all at once).
-Read readAll(const std::string& bytes, CsvReader::Separator separator, std::size_t piece) {
+Read readAll(const std::string& bytes, CsvReader::Separator separator, std::size_t piece,
+             CsvReader::PlainLineScan scan = CsvReader::PlainLineScan::On) {
   Read out;
-  CsvReader reader(separator);
+  CsvReader reader(separator, scan);
   const auto take = [&out](const CsvRecord& r) {
     out.records.emplace_back(r.fields.begin(), r.fields.end());
     out.lines.push_back(r.line);
@@ -124,6 +125,52 @@ TEST(CsvReader, ManyRecordsKeepTheirLineNumbers) {
   ASSERT_EQ(got.records.size(), 5000u);
   EXPECT_EQ(got.records[4999], (std::vector<std::string>{"r5000", "q\nq"}));
   EXPECT_EQ(got.lines[4999], 9999);
+}
+
+// Lines the scan takes, lines it leaves to libcsv, and the bytes between:
+// each must read as libcsv alone reads it. The long lines cross the blocks
+// the scan looks at.
+const std::string address = "Customer 7,\"Flat 7, 7 Mill Lane\",District 7,Town 7,AB7 7CD";
+const std::string scanCases[] = {
+    address + "\r\n" + address + "\r\n" + address,
+    address + "\n\"a\"\"b\",c\n" + address + "\n",
+    address + ",\"two\nlines\"\r\n" + address + "\r\n",
+    "a\rb\r\r\n\n" + address + "\r",
+    ",\n,,\n\"\"\n\"\",\"\"\n\t\n",
+    std::string(70, 'x') + ",\"" + std::string(70, ',') + "\"\n" + std::string(63, 'y') + "\n",
+    address + "\nab\"c\n" + address,
+    address + "\n\"ab\"c\n",
+    address + "\n\"ab\" \n",
+    address + "\n\"never closed,\n" + address,
+    address + "\n\"",
+    "\xEF\xBB\xBF" + address + "\n",
+    "\"a\tb\"\tc\n\"\"\t\"\"\"\"\n" + address + "\t\"x\ty\"\n",
+};
+
+TEST(CsvReader, TheScanOfPlainLinesReadsAsLibcsvAlone) {
+  for (const std::string& bytes : scanCases) {
+    for (const auto separator : {CsvReader::Separator::Comma, CsvReader::Separator::Tab}) {
+      const Read libcsv = readAll(bytes, separator, 0, CsvReader::PlainLineScan::Off);
+      for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{17},
+                                std::size_t{64}, std::size_t{100}}) {
+        const Read scanned = readAll(bytes, separator, piece);
+        EXPECT_EQ(scanned.records, libcsv.records) << testing::PrintToString(bytes) << ", " << piece;
+        EXPECT_EQ(scanned.lines, libcsv.lines) << testing::PrintToString(bytes) << ", " << piece;
+        EXPECT_EQ(scanned.error, libcsv.error) << testing::PrintToString(bytes) << ", " << piece;
+      }
+    }
+  }
+}
+
+TEST(CsvReader, TheScanTakesQuotedSeparatorsAndLeavesDoubledQuotesToLibcsv) {
+  const Read got = readAll(address + "\n\"Smith, \"\"Ann\"\"\",Hove\n" + address + "\n",
+                           CsvReader::Separator::Comma, 0);
+  ASSERT_EQ(got.records.size(), 3u);
+  EXPECT_EQ(got.records[0], (std::vector<std::string>{"Customer 7", "Flat 7, 7 Mill Lane",
+                                                      "District 7", "Town 7", "AB7 7CD"}));
+  EXPECT_EQ(got.records[1], (std::vector<std::string>{"Smith, \"Ann\"", "Hove"}));
+  EXPECT_EQ(got.records[2], got.records[0]);
+  EXPECT_EQ(got.lines, (std::vector<long>{1, 2, 3}));
 }
 
 }  // namespace

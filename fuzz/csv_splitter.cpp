@@ -1,0 +1,84 @@
+// The merge reader's scan of plain lines against libcsv alone: any bytes, in
+// any pieces, give the same records, fields, lines and faults.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/csv_reader.h"
+#include "fuzz/fuzz_support.h"
+
+namespace varnello {
+namespace {
+
+using fuzz::require;
+
+struct Read {
+  std::vector<std::vector<std::string>> records;
+  std::vector<long> lines;
+  std::string fault;  // "LINE: text" of a CsvSyntaxError
+
+  bool operator==(const Read&) const = default;
+};
+
+// The records of `bytes`, cut where `cuts` says (ascending offsets).
+Read readAll(std::string_view bytes, CsvReader::Separator separator,
+             CsvReader::PlainLineScan scan, const std::vector<std::size_t>& cuts) {
+  Read out;
+  CsvReader reader(separator, scan);
+  const auto take = [&out](const CsvRecord& r) {
+    out.records.emplace_back(r.fields.begin(), r.fields.end());
+    out.lines.push_back(r.line);
+  };
+  try {
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+      reader.feed(bytes.substr(from, cut - from), take);
+      from = cut;
+    }
+    reader.feed(bytes.substr(from), take);
+    reader.finish(take);
+  } catch (const CsvSyntaxError& e) {
+    out.fault = std::to_string(e.line()) + ": " + e.what();
+  }
+  return out;
+}
+
+}  // namespace
+}  // namespace varnello
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace varnello;
+  if (size < 2) return 0;
+  // The first byte chooses the separator and where the pieces are cut; the
+  // second seeds cuts of uneven lengths.
+  const auto separator = (data[0] & 1) ? CsvReader::Separator::Tab : CsvReader::Separator::Comma;
+  const std::size_t every = 1 + (data[0] >> 1) % 23;
+  const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+  std::vector<std::size_t> even;
+  for (std::size_t at = every; at < input.size(); at += every) even.push_back(at);
+  std::vector<std::size_t> uneven;
+  std::uint32_t state = data[1] * 2654435761u + 1;
+  for (std::size_t at = 0;;) {
+    state = state * 1103515245u + 12345u;
+    at += 1 + (state >> 16) % 37;
+    if (at >= input.size()) break;
+    uneven.push_back(at);
+  }
+
+  const Read libcsv = readAll(input, separator, CsvReader::PlainLineScan::Off, {});
+  for (const std::vector<std::size_t>* cuts : {&even, &uneven}) {
+    require(readAll(input, separator, CsvReader::PlainLineScan::Off, *cuts) == libcsv,
+            "libcsv alone reads the same however the bytes come");
+  }
+  std::vector<std::size_t> whole;
+  for (const std::vector<std::size_t>* cuts : {&whole, &even, &uneven}) {
+    const Read scanned = readAll(input, separator, CsvReader::PlainLineScan::On, *cuts);
+    require(scanned.records == libcsv.records, "the scan gives libcsv's records and fields");
+    require(scanned.lines == libcsv.lines, "the scan gives libcsv's lines");
+    require(scanned.fault == libcsv.fault, "the scan gives libcsv's fault at its line");
+  }
+  return 0;
+}

@@ -1,6 +1,7 @@
 #include "printing/label_printer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "printing/punctuation_filter.h"
@@ -69,12 +70,13 @@ void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
     LabelBuffer label = job.label;
     while (next(label)) {
       if (job.noPunctuation) BlankPunctuation(label, 1, last);
+      printedLines(label, job.upperCase, 1, 5, firstPart_);
       if (job.type == LabelType::TwoPart) {
-        sendTwoPart(printedLines(label, job.upperCase, 1, 5),
-                    printedLines(label, job.upperCase, 6, 10), job, first, progress);
+        printedLines(label, job.upperCase, 6, 10, secondPart_);
+        sendTwoPart(firstPart_, secondPart_, job, first, progress);
       } else {
-        sendStandard(printedLines(label, job.upperCase, 1, 5) + std::string(LineEnd), job.copies,
-                     first, progress);
+        firstPart_.append(LineEnd);
+        sendStandard(firstPart_, job.copies, first, progress);
       }
       if (job.copies >= 1) first = false;
       label = job.label;
@@ -100,19 +102,19 @@ std::uint64_t LabelPrinter::labelBytes(const PrintJob& job) {
   return 10 * LineBytes + run(job.SkipBefore) + run(job.SkipAfter);
 }
 
-std::string LabelPrinter::printedLines(const LabelBuffer& label, bool upper, int first, int last) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(last - first + 1) * LineBytes);
+void LabelPrinter::printedLines(const LabelBuffer& label, bool upper, int first, int last,
+                                std::string& out) {
+  out.resize(static_cast<std::size_t>(last - first + 1) * LineBytes);
+  char* at = out.data();
   for (int n = first; n <= last; ++n) {
     const std::string_view line = label.line(n);
+    std::memcpy(at, line.data(), LabelBuffer::LineLength);
     if (upper) {
-      for (char c : line) out += upperCase(c);
-    } else {
-      out.append(line);
+      for (std::size_t i = 0; i < LabelBuffer::LineLength; ++i) at[i] = upperCase(at[i]);
     }
-    out.append(LineEnd);
+    std::memcpy(at + LabelBuffer::LineLength, LineEnd.data(), LineEnd.size());
+    at += LineBytes;
   }
-  return out;
 }
 
 void LabelPrinter::sendFirstCopyPart(std::string_view part) {

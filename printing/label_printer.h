@@ -54,8 +54,9 @@ class LabelPrinter {
 
  private:
   // Lines first..last of `label` as they go out, each followed by CR LF,
-  // upper-cased when that option is on.
-  static std::string printedLines(const LabelBuffer& label, bool upper, int first, int last);
+  // upper-cased when that option is on, in place of what `out` held.
+  static void printedLines(const LabelBuffer& label, bool upper, int first, int last,
+                           std::string& out);
   void sendStandard(const std::string& copy, int copies, bool first, PrintProgress& progress);
   void sendTwoPart(const std::string& fromPart, const std::string& toPart, const PrintJob& job,
                    bool first, PrintProgress& progress);
@@ -71,6 +72,9 @@ class LabelPrinter {
   PrintClock clock_;
   StopRequest stopRequest_;
   std::string blankLines_;
+  // The printed lines of the label under way, kept for the next one.
+  std::string firstPart_;
+  std::string secondPart_;
 };
 
 }  // namespace varnello

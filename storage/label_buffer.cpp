@@ -38,9 +38,11 @@ void LabelBuffer::blank() {
 }
 
 void storeLine(LabelBuffer& buffer, int n, std::string_view text) {
-  std::string line(text.substr(0, LabelBuffer::LineLength));
-  line.resize(LabelBuffer::LineLength, ' ');
-  buffer.setLine(n, line);
+  std::array<char, LabelBuffer::LineLength> line;
+  const std::size_t kept = std::min(text.size(), line.size());
+  std::copy_n(text.begin(), kept, line.begin());
+  std::fill(line.begin() + static_cast<std::ptrdiff_t>(kept), line.end(), ' ');
+  buffer.setLine(n, {line.data(), line.size()});
 }
 
 std::string showLine(const LabelBuffer& buffer, int n) { return std::string(buffer.line(n)); }

@@ -81,6 +81,38 @@ TEST(PrinterStreamRepeatTest, RepeatingAnItemSendsTheBytesOfPrintingItThatOften)
   }
 }
 
+// What the stream remembers of an item that went out unchanged holds only
+// where it was checked: the same item later, from another column, right after
+// a CR or inside a control sequence, goes out as single prints send it there.
+TEST(PrinterStreamRepeatTest, AnItemThatComesAgainGoesOutAsPrintingItWhereItNowStarts) {
+  const std::string line = std::string(40, 'x') + "\r\n";
+  const std::string lfFirst = "\nA\r\n";
+  const struct {
+    bool repeat;
+    std::string item;
+  } steps[] = {
+      {true, line},      {true, fiveLines()}, {true, " \r\n"}, {true, line},
+      {false, "ABCDE"},  {true, line},        {true, line},     {false, std::string(45, 'F')},
+      {true, line},      {true, lfFirst},     {false, "A\r"},   {true, lfFirst},
+      {false, "\x1b"},   {true, line},        {true, line},     {true, fiveLines()},
+  };
+  MemoryPrinterTarget repeated, oneByOne;
+  PrinterStream a{&repeated}, b{&oneByOne};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(visible(step.item));
+    if (step.repeat) {
+      a.printRepeated(step.item, 2);
+    } else {
+      a.print(step.item);
+    }
+    for (int i = 0; i < (step.repeat ? 2 : 1); ++i) b.print(step.item);
+    EXPECT_EQ(a.column(), b.column());
+  }
+  a.endJob();
+  b.endJob();
+  EXPECT_EQ(visible(repeated.text()), visible(oneByOne.text()));
+}
+
 TEST(PrinterStreamRepeatTest, WithoutAPortRepeatingFailsLikePrinting) {
   PrinterStream noPort{nullptr};
   try {

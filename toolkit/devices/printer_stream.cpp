@@ -1,8 +1,13 @@
 #include "toolkit/devices/printer_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "toolkit/core/control_codes.h"
 #include "toolkit/core/error.h"
@@ -64,6 +69,28 @@ std::size_t columnsTaken(const std::uint8_t* bytes, std::size_t count) {
     taken += static_cast<std::size_t>(((marks(bytes + i) >> 7) * Ones) >> 56);
   for (; i < count; ++i) taken += takesAColumn(bytes[i]) ? 1 : 0;
   return taken;
+}
+
+// Bit i: byte at + i is a control code (below 32), sixteen at a time.
+std::uint32_t controlCodes(const std::uint8_t* bytes, std::size_t at, std::size_t count) {
+  const std::size_t left = std::min<std::size_t>(count - at, 16);
+#if defined(__SSE2__)
+  const std::uint8_t* block = bytes + at;
+  std::uint8_t tail[16];
+  if (left < 16) {
+    std::memset(tail, ' ', sizeof tail);
+    std::memcpy(tail, block, left);
+    block = tail;
+  }
+  const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(bytes16, _mm_set1_epi8(31)), bytes16);
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(below));
+#else
+  std::uint32_t mask = 0;
+  for (std::size_t i = 0; i < left; ++i)
+    if (!takesAColumn(bytes[at + i])) mask |= std::uint32_t{1} << i;
+  return mask;
+#endif
 }
 
 }  // namespace
@@ -219,38 +246,72 @@ void PrinterStream::printLine(std::string_view text) {
 
 // Whether the item would go out byte for byte, with no line end added and no
 // LF dropped, and end in the column it started in, so that it can follow
-// itself unchanged.
+// itself unchanged: no ESC, every CR followed by its LF, the columns of each
+// line below the width. Only the control codes need a look of their own;
+// every other byte takes a column.
 bool PrinterStream::goesOutUnchanged(std::string_view text) const {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t count = text.size();
   if (count == 0) return true;
-  if (sequence_.left != 0 || hasEscape(bytes, count)) return false;
-  if (column_ > 0 && columnsTaken(bytes, count) > static_cast<std::size_t>(Width - column_))
-    return false;
+  if (sequence_.left != 0) return false;
   if (afterCr_ && bytes[0] == LineFeed) return false;
-  // Line by line: the columns of the bytes up to each CR (which must have its
-  // LF) stay below the width.
   std::size_t column = static_cast<std::size_t>(column_);
-  std::size_t i = 0;
-  while (i < count) {
-    const void* cr = std::memchr(bytes + i, CarriageReturn, count - i);
-    const std::size_t end =
-        cr == nullptr ? count
-                      : static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - bytes);
-    column += columnsTaken(bytes + i, end - i);
-    if (column >= static_cast<std::size_t>(Width)) return false;
-    if (end == count) break;
-    if (end + 1 == count || bytes[end + 1] != LineFeed) return false;
-    column = 0;
-    i = end + 2;
+  std::size_t controls = 0;      // in the whole item
+  std::size_t lineStart = 0;     // where the columns of the line begin
+  std::size_t lineControls = 0;  // control codes of the line since then
+  for (std::size_t block = 0; block < count; block += 16) {
+    for (std::uint32_t mask = controlCodes(bytes, block, count); mask != 0; mask &= mask - 1) {
+      const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(mask));
+      ++controls;
+      if (at < lineStart) continue;  // the LF of a CR LF
+      const std::uint8_t byte = bytes[at];
+      if (byte == Esc) return false;
+      if (byte != CarriageReturn) {
+        ++lineControls;
+        continue;
+      }
+      column += at - lineStart - lineControls;
+      if (column >= static_cast<std::size_t>(Width)) return false;
+      if (at + 1 == count || bytes[at + 1] != LineFeed) return false;
+      column = 0;
+      lineStart = at + 2;
+      lineControls = 0;
+    }
   }
+  column += count - lineStart - lineControls;
+  if (column >= static_cast<std::size_t>(Width)) return false;
+  if (column_ > 0 && count - controls > static_cast<std::size_t>(Width - column_)) return false;
   return column == static_cast<std::size_t>(column_);
+}
+
+bool PrinterStream::goesOutUnchangedAgain(std::string_view text) {
+  // The verdict on an item depends on its bytes and the column; the rest of
+  // the state only ever says no, and says it here.
+  const bool asChecked = sequence_.left == 0 && !(afterCr_ && text.front() == LineFeed);
+  if (asChecked) {
+    for (CheckedItem& item : checked_) {
+      if (item.column == column_ && item.bytes == text) {
+        item.lastUse = ++uses_;
+        return true;
+      }
+    }
+  }
+  if (!goesOutUnchanged(text)) return false;
+  if (text.size() <= MaxCheckedItem) {
+    CheckedItem& oldest = *std::min_element(
+        checked_.begin(), checked_.end(),
+        [](const CheckedItem& a, const CheckedItem& b) { return a.lastUse < b.lastUse; });
+    oldest.bytes.assign(text);
+    oldest.column = column_;
+    oldest.lastUse = ++uses_;
+  }
+  return true;
 }
 
 void PrinterStream::printRepeated(std::string_view text, std::size_t times) {
   requireTarget();
   if (times == 0 || text.empty()) return;
-  if (!goesOutUnchanged(text)) {
+  if (!goesOutUnchangedAgain(text)) {
     for (std::size_t i = 0; i < times; ++i) sendItem(text);
     return;
   }

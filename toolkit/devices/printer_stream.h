@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,9 @@ class PrinterStream {
   std::size_t columnsOf(const std::uint8_t* bytes, std::size_t count) const;
   void sendItem(std::string_view text);
   bool goesOutUnchanged(std::string_view text) const;
+  // The same for a non-empty item, from what is remembered of the items that
+  // lately went out unchanged where it can be.
+  bool goesOutUnchangedAgain(std::string_view text);
   void put(std::uint8_t byte);
   void append(const std::uint8_t* bytes, std::size_t count);
   void lineEnd();
@@ -93,6 +97,18 @@ class PrinterStream {
   Sequence sequence_;
   std::function<void()> stopCheck_;
   std::function<void()> progressHook_;
+
+  // Items lately found to go out unchanged, with the column each was checked
+  // in: one that comes again (a From part, blank lines, each label after a
+  // To part) is compared, not checked again.
+  struct CheckedItem {
+    std::string bytes;
+    int column = 0;
+    std::uint64_t lastUse = 0;
+  };
+  static constexpr std::size_t MaxCheckedItem = 4096;
+  std::array<CheckedItem, 3> checked_;
+  std::uint64_t uses_ = 0;
 };
 
 }  // namespace varnello

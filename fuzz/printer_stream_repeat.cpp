@@ -1,0 +1,81 @@
+// The printer stream's copying of repeated items: any items, from any column
+// and state, go out as the same number of single prints send them.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/printer_target.h"
+
+namespace varnello {
+namespace {
+
+using fuzz::require;
+
+class KeptBytes : public PrinterTarget {
+ public:
+  void write(std::span<const std::uint8_t> bytes) override {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  }
+  void endJob() override {}
+  void abortJob() noexcept override {}
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+}  // namespace varnello
+
+// The input is a list of steps: a byte whose low two bits say what to do (a
+// print, a repeated print, a line) and whose high bits how often, a length,
+// then the item. Items come again by reference to an earlier one, so that
+// what the stream remembers of them is put to the test.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace varnello;
+  KeptBytes repeatedTarget, singleTarget;
+  PrinterStream repeated(&repeatedTarget), single(&singleTarget);
+  std::vector<std::string_view> items;
+  std::size_t at = 0;
+  while (at + 2 <= size) {
+    const std::uint8_t step = data[at];
+    const std::size_t length = data[at + 1];
+    at += 2;
+    std::string_view item;
+    if (length >= 0xF0 && !items.empty()) {
+      item = items[(length - 0xF0) % items.size()];
+    } else {
+      const std::size_t taken = std::min(length, size - at);
+      item = {reinterpret_cast<const char*>(data) + at, taken};
+      at += taken;
+      items.push_back(item);
+    }
+    const std::size_t times = step >> 2;
+    switch (step & 3) {
+      case 0:
+      case 3:
+        repeated.print(item);
+        single.print(item);
+        break;
+      case 1:
+        repeated.printRepeated(item, times);
+        for (std::size_t i = 0; i < times; ++i) single.print(item);
+        break;
+      case 2:
+        repeated.printLine(item);
+        single.printLine(item);
+        break;
+    }
+    require(repeated.column() == single.column(), "the column is the same");
+    require(repeated.inSequence() == single.inSequence(), "the control sequence state is the same");
+  }
+  repeated.endJob();
+  single.endJob();
+  require(repeatedTarget.bytes() == singleTarget.bytes(),
+          "a repeated item sends what as many prints send");
+  return 0;
+}

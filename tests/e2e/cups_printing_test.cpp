@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/devices/cups_server.h"
+#include "tests/devices/silent_listener.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace varnello::e2e {
@@ -50,11 +52,11 @@ class EndToEndCups : public ::testing::Test {
   CupsServer server_{true};
 };
 
-// The program's standard output for `args`, run with CUPS_SERVER pointing
-// at `server` and a home of its own (no lpoptions of the machine's user).
-std::string programOutput(const CupsServer& server, const std::string& args) {
+// The program's standard output for `args`, run with CUPS_SERVER set to
+// `server` and a home of its own (no lpoptions of the machine's user).
+std::string programOutput(const std::string& server, const std::string& args) {
   TempDir home;
-  const std::string line = "HOME='" + home.path() + "' CUPS_SERVER='" + server.socketPath() +
+  const std::string line = "HOME='" + home.path() + "' CUPS_SERVER='" + server +
                            "' env -u LPDEST -u PRINTER " + VARNELLO_BINARY + " " + args + " 2>&1";
   FILE* pipe = ::popen(line.c_str(), "r");
   std::string out;
@@ -63,6 +65,10 @@ std::string programOutput(const CupsServer& server, const std::string& args) {
   while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, count);
   ::pclose(pipe);
   return out;
+}
+
+std::string programOutput(const CupsServer& server, const std::string& args) {
+  return programOutput(server.socketPath(), args);
 }
 
 bool hasLpDevice() {
@@ -264,6 +270,27 @@ TEST_F(EndToEndCups, WithoutPrinterOptionTheCupsDefaultDestinationIsUsed) {
   const std::string expected = standardLabels({"Jane Roe", "4 Elm Road"}, 1);
   EXPECT_TRUE(CupsServer::waitUntil([&] { return CupsServer::readAll(received) == expected; }))
       << hexBytes(CupsServer::readAll(received));
+}
+
+// A CUPS server that takes the connection and never answers is no server
+// for the default destination: --help, --list-printers and the screen come
+// after a few seconds, not after libcups' minute for each. The limit is a
+// hang guard for a loaded machine, far above that bound.
+TEST(EndToEndSilentCups, HelpListPrintersAndTheScreenDoNotWaitForIt) {
+  SilentListener silent;
+  ASSERT_NE(silent.port(), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string help = programOutput(silent.server(), "--help");
+  const std::string list = programOutput(silent.server(), "--list-printers");
+  if (!hasLpDevice()) {
+    EXPECT_NE(help.find("\nWithout --printer here: no printer\n"), std::string::npos) << help;
+    EXPECT_EQ(list, "No printer devices, and no CUPS server at " + silent.server() + ".\n");
+  }
+  TempDir home;
+  ProgramRun run(std::vector<std::string>{},
+                 {"CUPS_SERVER=" + silent.server(), "HOME=" + home.path()});
+  ASSERT_TRUE(run.untilMainWindow());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(45));
 }
 
 // The job goes through the lp command into a raw queue of a real cupsd and

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -10,19 +11,35 @@ namespace varnello {
 
 namespace {
 
-constexpr int ListTimeoutMs = 10000;
-
 struct ConnectionCloser {
   void operator()(http_t* http) const { httpClose(http); }
 };
+using Connection = std::unique_ptr<http_t, ConnectionCloser>;
 
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// libcups' own waits let a server that takes the connection and never
+// answers hold the start-up, --help and --list-printers for a minute.
+int giveUp(http_t*, void*) { return 0; }
+
+// The server, or none when it does not take the connection within
+// CupsLookupSilence; any wait on the connection that hears nothing for as
+// long gives up.
+Connection connectToServer() {
+  const auto silence = std::chrono::duration<double>(CupsLookupSilence);
+  Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                               static_cast<int>(CupsLookupSilence.count()), nullptr));
+  if (http) httpSetTimeout(http.get(), silence.count(), &giveUp, nullptr);
+  return http;
+}
 
 }  // namespace
 
 std::optional<std::string> defaultCupsQueue() {
   cupsSetPasswordCB2(&noPassword, nullptr);
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  const Connection http = connectToServer();
+  if (!http) return std::nullopt;
+  cups_dest_t* dest = cupsGetNamedDest(http.get(), nullptr, nullptr);
   if (dest == nullptr) return std::nullopt;
   std::string name = dest->name;
   cupsFreeDests(1, dest);
@@ -34,8 +51,7 @@ CupsQueueList listCupsQueues() {
   CupsQueueList list;
   list.server = cupsServer();
   if (!list.server.starts_with("/")) list.server.append(":").append(std::to_string(ippPort()));
-  std::unique_ptr<http_t, ConnectionCloser> http(httpConnect2(
-      cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ListTimeoutMs, nullptr));
+  const Connection http = connectToServer();
   if (!http) return list;
 
   static const char* const wanted[] = {"printer-name", "printer-state", "printer-state-reasons",

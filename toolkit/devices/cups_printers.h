@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,11 @@
 #include "toolkit/devices/cups_state.h"
 
 namespace varnello {
+
+// How long the lookups below wait for a server that says nothing (one that
+// is down, or takes the connection and never answers) before they take it
+// for no server.
+inline constexpr std::chrono::milliseconds CupsLookupSilence{2000};
 
 // The CUPS default destination: LPDEST or PRINTER, the user's lpoptions,
 // else the server's default; none when there is no server or no default.

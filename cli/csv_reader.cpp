@@ -28,28 +28,26 @@ bool onlyLineBreaks(std::string_view bytes) {
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-// Where the bytes that split a line stand (the separator, a quote, CR, LF),
+// The bytes that split a line (the separator, a quote, CR, LF) in order,
 // found sixty-four at a time, so that a line is split at memory speed.
 class SplitBytes {
  public:
   SplitBytes(std::string_view bytes, char separator)
       : data_(reinterpret_cast<const unsigned char*>(bytes.data())),
         size_(bytes.size()),
-        separator_(static_cast<unsigned char>(separator)) {}
+        separator_(static_cast<unsigned char>(separator)),
+        mask_(size_ > 0 ? maskAt(0) : 0) {}
 
-  // The first at or after `pos`; the size of the bytes when there is none.
-  std::size_t from(std::size_t pos) {
-    while (pos < size_) {
-      const std::size_t block = pos & ~(BlockSize - 1);
-      if (block != block_) {
-        block_ = block;
-        mask_ = maskAt(block);
-      }
-      const std::uint64_t left = mask_ >> (pos - block);
-      if (left != 0) return pos + static_cast<std::size_t>(std::countr_zero(left));
-      pos = block + BlockSize;
+  // Where the next one stands; the size of the bytes once there is none.
+  std::size_t next() {
+    while (mask_ == 0) {
+      if (block_ + BlockSize >= size_) return size_;
+      block_ += BlockSize;
+      mask_ = maskAt(block_);
     }
-    return size_;
+    const std::size_t at = block_ + static_cast<std::size_t>(std::countr_zero(mask_));
+    mask_ &= mask_ - 1;
+    return at;
   }
 
  private:
@@ -89,9 +87,41 @@ class SplitBytes {
   const unsigned char* data_;
   std::size_t size_;
   unsigned char separator_;
-  std::size_t block_ = static_cast<std::size_t>(-1);
-  std::uint64_t mask_ = 0;
+  std::size_t block_ = 0;
+  std::uint64_t mask_;
 };
+
+bool printableOrSeparator(unsigned char c, unsigned char separator) {
+  return (c >= 0x20 && c < 0x7F) || c == separator;
+}
+
+// Whether bytes[start, end) are all printable ASCII or the separator.
+bool printableLine(std::string_view bytes, std::size_t start, std::size_t end, char separator) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = start;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i sep = _mm_set1_epi8(separator);
+  // Bit k: byte k of the sixteen is printable or the separator.
+  const auto fine = [&](std::size_t at) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(b, del), _mm_cmpgt_epi8(b, below));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi8(b, sep))));
+  };
+  for (; i + 16 <= end; i += 16)
+    if (fine(i) != 0xFFFFu) return false;
+  if (i == end) return true;
+  if (end >= 16) {
+    // The last sixteen bytes, of which those before `i` were looked at.
+    const unsigned wanted = (0xFFFFu << (i - (end - 16))) & 0xFFFFu;
+    return (fine(end - 16) & wanted) == wanted;
+  }
+#endif
+  for (; i < end; ++i)
+    if (!printableOrSeparator(data[i], static_cast<unsigned char>(separator))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -133,7 +163,7 @@ void CsvReader::deliver(const RecordHandler& onRecord) {
     start = end;
   }
   parsedRecord_ = false;
-  onRecord(CsvRecord{fields_, recordLine_});
+  onRecord(CsvRecord{fields_, recordLine_, false});
   parsedBytes_.clear();
   parsedEnds_.clear();
 }
@@ -165,46 +195,49 @@ void CsvReader::feedSegment(std::string_view segment, const RecordHandler& onRec
 // closing quote, a line break inside quotes leave it, and every line after it,
 // to libcsv, which stands where the line begins.
 std::size_t CsvReader::scanPlainLines(std::string_view bytes, const RecordHandler& onRecord) {
-  SplitBytes splits(bytes, separator_);
   const std::size_t size = bytes.size();
+  const auto field = [this](std::string_view text) {
+    if (fieldCount_ == fields_.size()) fields_.emplace_back();
+    fields_[fieldCount_++] = text;
+  };
+  SplitBytes splits(bytes, separator_);
+  std::size_t at = splits.next();  // the first split byte from where the scan stands
   std::size_t taken = 0;
   for (;;) {
     // Line breaks between records are no records; an LF counts a line.
     while (taken < size && isLineBreak(bytes[taken])) {
       if (bytes[taken] == '\n') ++line_;
       ++taken;
+      at = splits.next();
     }
     if (taken == size) return taken;
-    fields_.clear();
-    std::size_t field = taken;
-    std::size_t end = 0;  // the line break that ends the record
+    fieldCount_ = 0;
+    bool quotedSeparator = false;
+    std::size_t start = taken;  // of the field
+    std::size_t end = 0;        // the line break that ends the record
     for (;;) {
-      if (field == size) return taken;
-      if (bytes[field] == '"') {
-        std::size_t close = splits.from(field + 1);
-        while (close < size && bytes[close] == separator_) close = splits.from(close + 1);
-        if (close + 1 >= size || bytes[close] != '"') return taken;
-        const char after = bytes[close + 1];
-        if (after != separator_ && !isLineBreak(after)) return taken;
-        fields_.push_back(bytes.substr(field + 1, close - field - 1));
-        if (after == separator_) {
-          field = close + 2;
-          continue;
-        }
-        end = close + 1;
-        break;
+      if (at == size) return taken;
+      if (bytes[at] == '"') {
+        if (at != start) return taken;
+        while ((at = splits.next()) < size && bytes[at] == separator_) quotedSeparator = true;
+        if (at == size || bytes[at] != '"') return taken;
+        const std::size_t close = at;
+        at = splits.next();
+        if (at == size || at != close + 1 || bytes[at] == '"') return taken;
+        field(bytes.substr(start + 1, close - start - 1));
+      } else {
+        field(bytes.substr(start, at - start));
       }
-      const std::size_t stop = splits.from(field);
-      if (stop == size || bytes[stop] == '"') return taken;
-      fields_.push_back(bytes.substr(field, stop - field));
-      if (bytes[stop] == separator_) {
-        field = stop + 1;
-        continue;
-      }
-      end = stop;
-      break;
+      if (bytes[at] != separator_) break;
+      start = at + 1;
+      at = splits.next();
     }
-    onRecord(CsvRecord{fields_, line_});
+    end = at;
+    at = splits.next();
+    // A tab inside quotes is a field's own, and no printable character.
+    const bool printable = printableLine(bytes, taken, end, separator_) &&
+                           !(quotedSeparator && separator_ == '\t');
+    onRecord(CsvRecord{{fields_.data(), fieldCount_}, line_, printable});
     if (bytes[end] == '\n') ++line_;
     taken = end + 1;
   }
@@ -212,6 +245,8 @@ std::size_t CsvReader::scanPlainLines(std::string_view bytes, const RecordHandle
 
 void CsvReader::feed(std::string_view bytes, const RecordHandler& onRecord) {
   if (!bomSettled_) {
+    const std::string_view whole = bytes;
+    const bool fresh = bomPrefix_.empty();
     const std::size_t want = ByteOrderMark.size() - bomPrefix_.size();
     bomPrefix_.append(bytes.substr(0, want));
     bytes.remove_prefix(std::min(want, bytes.size()));
@@ -221,7 +256,15 @@ void CsvReader::feed(std::string_view bytes, const RecordHandler& onRecord) {
     bomSettled_ = true;
     const std::string head = bomPrefix_ == ByteOrderMark ? std::string() : bomPrefix_;
     bomPrefix_.clear();
-    if (!head.empty()) feed(head, onRecord);
+    if (!head.empty()) {
+      // No mark: what was looked at begins the first line, read with the rest
+      // where it all came at once.
+      if (fresh) {
+        bytes = whole;
+      } else {
+        feed(head, onRecord);
+      }
+    }
   }
   while (!bytes.empty()) {
     if (atRowStart_ && scanPlainLines_) {

@@ -18,6 +18,9 @@ namespace varnello {
 struct CsvRecord {
   std::span<const std::string_view> fields;
   long line = 0;
+  // Known to hold nothing but printable ASCII (32 to 126) in its fields;
+  // false says nothing.
+  bool printableAscii = false;
 };
 
 // A quoting fault, after which the rest of the file cannot be split into
@@ -82,6 +85,7 @@ class CsvReader {
   bool parsedRecord_ = false;
   // The fields handed over, kept for reuse.
   std::vector<std::string_view> fields_;
+  std::size_t fieldCount_ = 0;
   std::string bomPrefix_;
   bool bomSettled_ = false;
   long line_ = 1;  // the line the next byte belongs to

@@ -50,6 +50,7 @@ MergeRecords::Checked MergeRecords::check(const Reporter& report) {
     readRecords(
         [&](const CsvRecord& record, long number) {
           checked.records = number;
+          if (record.printableAscii && fitsAsItStands(record.fields, format_.fields)) return;
           RecordCheckOptions named = options;
           named.header = header_;
           checkRecord(record.fields, format_.fields, named, problems_);
@@ -99,6 +100,22 @@ void MergeRecords::queue(const CsvRecord& record) {
   Pending& slot = pending_[pendingCount_++];
   slot.number = number_;
   slot.refusal.clear();
+  slot.start = pendingBytes_.size();
+  if (record.printableAscii && fitsAsItStands(record.fields, format_.fields)) {
+    const auto line = [&](std::size_t i, std::string_view text) {
+      slot.lengths[i] = static_cast<std::uint8_t>(text.size());
+      pendingBytes_.append(text);
+    };
+    if (format_.fields.everyColumn()) {
+      slot.lineCount = record.fields.size();
+      for (std::size_t i = 0; i < record.fields.size(); ++i) line(i, record.fields[i]);
+    } else {
+      const auto& columns = format_.fields.columns();
+      slot.lineCount = columns.size();
+      for (std::size_t i = 0; i < columns.size(); ++i) line(i, record.fields[columns[i]]);
+    }
+    return;
+  }
   const RecordCheckOptions options{format_.truncate, header_};
   checkRecord(record.fields, format_.fields, options, label_, problems_);
   for (const RecordProblem& problem : problems_) {
@@ -107,7 +124,6 @@ void MergeRecords::queue(const CsvRecord& record) {
       break;
     }
   }
-  slot.start = pendingBytes_.size();
   slot.lineCount = label_.lineCount;
   for (std::size_t i = 0; i < label_.lineCount; ++i) {
     slot.lengths[i] = static_cast<std::uint8_t>(label_.lines[i].size());

@@ -44,6 +44,10 @@ void checkRecord(std::span<const std::string_view> fields, const FieldSelection&
 // Only the problems, as the check before printing wants them.
 void checkRecord(std::span<const std::string_view> fields, const FieldSelection& selection,
                  const RecordCheckOptions& options, std::vector<RecordProblem>& problems);
+// For a record whose fields hold nothing but printable ASCII (32 to 126):
+// whether it has no problem at all, so that its selected fields are its label
+// lines as they stand.
+bool fitsAsItStands(std::span<const std::string_view> fields, const FieldSelection& selection);
 // The same for fields held as strings.
 void checkRecord(std::span<const std::string> fields, const FieldSelection& selection,
                  const RecordCheckOptions& options, RecordLabel& label,

@@ -1,5 +1,6 @@
 // The merge reader's scan of plain lines against libcsv alone: any bytes, in
-// any pieces, give the same records, fields, lines and faults.
+// any pieces, give the same records, fields, lines and faults; a record said
+// to hold only printable ASCII does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "cli/csv_reader.h"
+#include "cli/field_selection.h"
+#include "cli/record_check.h"
 #include "fuzz/fuzz_support.h"
 
 namespace varnello {
@@ -30,6 +33,26 @@ Read readAll(std::string_view bytes, CsvReader::Separator separator,
   const auto take = [&out](const CsvRecord& r) {
     out.records.emplace_back(r.fields.begin(), r.fields.end());
     out.lines.push_back(r.line);
+    if (!r.printableAscii) return;
+    for (const std::string_view field : r.fields) {
+      for (const char c : field)
+        require(c >= 0x20 && c < 0x7F, "a record said to be printable ASCII is");
+    }
+    // Such a record passes by its lengths exactly when the full check finds
+    // nothing, and then its lines are its fields.
+    static const FieldSelection selections[] = {FieldSelection(), FieldSelection::parse("3,1")};
+    RecordLabel label;
+    std::vector<RecordProblem> problems;
+    for (const FieldSelection& selection : selections) {
+      checkRecord(r.fields, selection, {}, label, problems);
+      const bool fits = fitsAsItStands(r.fields, selection);
+      require(fits == problems.empty(), "a printable record fits as it stands when the check agrees");
+      if (!fits) continue;
+      for (std::size_t i = 0; i < label.lineCount; ++i) {
+        const std::size_t column = selection.everyColumn() ? i : selection.columns()[i];
+        require(label.lines[i] == r.fields[column], "a record that fits is its own label lines");
+      }
+    }
   };
   try {
     std::size_t from = 0;

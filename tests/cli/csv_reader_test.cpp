@@ -173,5 +173,31 @@ TEST(CsvReader, TheScanTakesQuotedSeparatorsAndLeavesDoubledQuotesToLibcsv) {
   EXPECT_EQ(got.lines, (std::vector<long>{1, 2, 3}));
 }
 
+// Printable ASCII alone lets the check pass a record by its lengths; any
+// other byte in a field, a tab among them, must make it look closer.
+TEST(CsvReader, ARecordOfPrintableAsciiAloneIsKnownAsOne) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    CsvReader::Separator separator;
+    bool printable;
+  } cases[] = {
+      {"an address", address + "\r\n", CsvReader::Separator::Comma, true},
+      {"an accent", address + "\xC3\xA9\n", CsvReader::Separator::Comma, false},
+      {"a DEL", "a\x7F,b\n", CsvReader::Separator::Comma, false},
+      {"a tab in CSV", "a\tb,c\n", CsvReader::Separator::Comma, false},
+      {"tabs between TSV fields", "a b\tc\t\"d, e\"\n", CsvReader::Separator::Tab, true},
+      {"a tab inside quotes in TSV", "a\t\"b\tc\"\n", CsvReader::Separator::Tab, false},
+  };
+  for (const auto& c : cases) {
+    CsvReader reader(c.separator);
+    std::vector<bool> printable;
+    const auto take = [&](const CsvRecord& r) { printable.push_back(r.printableAscii); };
+    reader.feed(c.bytes, take);
+    reader.finish(take);
+    EXPECT_EQ(printable, std::vector<bool>{c.printable}) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace varnello

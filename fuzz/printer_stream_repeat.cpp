@@ -1,5 +1,6 @@
 // The printer stream's copying of repeated items: any items, from any column
-// and state, go out as the same number of single prints send them.
+// and state, go out as the same number of single prints send them; an item
+// sent only if it goes out as it stands goes out as a print, or not at all.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,7 +33,8 @@ class KeptBytes : public PrinterTarget {
 }  // namespace varnello
 
 // The input is a list of steps: a byte whose low two bits say what to do (a
-// print, a repeated print, a line) and whose high bits how often, a length,
+// print, a repeated print, a line, a print only as it stands) and whose high
+// bits how often, a length,
 // then the item. Items come again by reference to an earlier one, so that
 // what the stream remembers of them is put to the test.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,9 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t times = step >> 2;
     switch (step & 3) {
       case 0:
-      case 3:
         repeated.print(item);
         single.print(item);
+        break;
+      case 3:
+        // Sent only when it goes out as it stands, which is then as a print.
+        if (repeated.printIfUnchanged(item)) single.print(item);
         break;
       case 1:
         repeated.printRepeated(item, times);

@@ -73,7 +73,10 @@ void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
       printedLines(label, job.upperCase, 1, 5, firstPart_);
       if (job.type == LabelType::TwoPart) {
         printedLines(label, job.upperCase, 6, 10, secondPart_);
-        sendTwoPart(firstPart_, secondPart_, job, first, progress);
+        const std::size_t partBytes = firstPart_.size();
+        appendFewBlankLines(firstPart_, job.SkipBefore);
+        appendFewBlankLines(secondPart_, job.SkipAfter);
+        sendTwoPart(partBytes, job, first, progress);
       } else {
         firstPart_.append(LineEnd);
         sendStandard(firstPart_, job.copies, first, progress);
@@ -138,19 +141,40 @@ void LabelPrinter::sendStandard(const std::string& copy, int copies, bool first,
   }
 }
 
-void LabelPrinter::sendTwoPart(const std::string& fromPart, const std::string& toPart,
-                               const PrintJob& job, bool first, PrintProgress& progress) {
+void LabelPrinter::sendTwoPart(std::size_t partBytes, const PrintJob& job, bool first,
+                               PrintProgress& progress) {
+  const std::string_view fromPart = std::string_view(firstPart_).substr(0, partBytes);
+  const std::string_view toPart = std::string_view(secondPart_).substr(0, partBytes);
   for (int copy = 1; copy <= job.copies; ++copy) {
     progress.at(copy);
     if (first && copy == 1) {
       sendFirstCopyPart(fromPart);
+      sendBlankRun(job.SkipBefore, copy, progress);
     } else {
-      printer_.printRepeated(fromPart, 1);
+      sendWithBlankRun(fromPart, firstPart_, job.SkipBefore, copy, progress);
     }
-    sendBlankRun(job.SkipBefore, copy, progress);
-    printer_.printRepeated(toPart, 1);
-    sendBlankRun(job.SkipAfter, copy, progress);
+    sendWithBlankRun(toPart, secondPart_, job.SkipAfter, copy, progress);
   }
+}
+
+void LabelPrinter::sendWithBlankRun(std::string_view part, std::string_view withBlankRun,
+                                    std::int16_t skip, int copy, PrintProgress& progress) {
+  if (withBlankRun.size() > part.size() || skip < 0) {
+    if (printer_.printIfUnchanged(withBlankRun)) {
+      if (skip >= 0) progress.at(copy);  // where the blank lines end
+      return;
+    }
+  }
+  printer_.printRepeated(part, 1);
+  sendBlankRun(skip, copy, progress);
+}
+
+// The blank lines after a part go with it when they are few (as many as one
+// block of them holds).
+void LabelPrinter::appendFewBlankLines(std::string& part, std::int16_t skip) const {
+  const std::int32_t lineCount = std::int32_t{skip} + 1;
+  if (lineCount <= 0 || static_cast<std::size_t>(lineCount) > BlankBlockLines) return;
+  part.append(blankLines_, 0, static_cast<std::size_t>(lineCount) * BlankLine.size());
 }
 
 // skip + 1 lines of one space; none for a negative value. The count is wider

@@ -58,12 +58,16 @@ class LabelPrinter {
   static void printedLines(const LabelBuffer& label, bool upper, int first, int last,
                            std::string& out);
   void sendStandard(const std::string& copy, int copies, bool first, PrintProgress& progress);
-  void sendTwoPart(const std::string& fromPart, const std::string& toPart, const PrintJob& job,
-                   bool first, PrintProgress& progress);
-  // The first label line of a print is an item of its own: whether it fits
-  // depends on the column the set-up sequence (and the font menu before it)
-  // left. Every later line starts at column 0, where an item of many lines
-  // gives the same bytes as its lines one by one.
+  // The parts are the first `partBytes` of firstPart_ and secondPart_,
+  // which go on with their blank lines where those are few.
+  void sendTwoPart(std::size_t partBytes, const PrintJob& job, bool first,
+                   PrintProgress& progress);
+  // A part and its blank lines as one item where the stream takes it as it
+  // stands (the bytes of the part and its blank lines one by one, as at
+  // column 0 every item of whole lines does), else one by one.
+  void sendWithBlankRun(std::string_view part, std::string_view withBlankRun, std::int16_t skip,
+                        int copy, PrintProgress& progress);
+  void appendFewBlankLines(std::string& part, std::int16_t skip) const;
   void sendFirstCopyPart(std::string_view part);
   void sendBlankRun(std::int16_t skip, int copy, PrintProgress& progress);
 
@@ -72,7 +76,8 @@ class LabelPrinter {
   PrintClock clock_;
   StopRequest stopRequest_;
   std::string blankLines_;
-  // The printed lines of the label under way, kept for the next one.
+  // The printed lines of the label under way, kept for the next one; a
+  // two-part label's parts are followed by their blank lines.
   std::string firstPart_;
   std::string secondPart_;
 };

@@ -320,6 +320,15 @@ void PrinterStream::printRepeated(std::string_view text, std::size_t times) {
   afterCr_ = false;
 }
 
+bool PrinterStream::printIfUnchanged(std::string_view text) {
+  requireTarget();
+  if (text.empty()) return true;
+  if (!goesOutUnchangedAgain(text)) return false;
+  append(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  afterCr_ = false;
+  return true;
+}
+
 void PrinterStream::sendBuffer() {
   if (used_ == 0) return;
   const std::size_t count = used_;

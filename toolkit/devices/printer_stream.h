@@ -51,6 +51,9 @@ class PrinterStream {
   // item that goes out as it is and leaves the column where it found it
   // (label lines with their CR LF, blank lines) is checked once and copied.
   void printRepeated(std::string_view bytes, std::size_t times);
+  // The item once, if it goes out byte for byte as printRepeated() copies
+  // it, and whether it did; when it would not, nothing is sent.
+  bool printIfUnchanged(std::string_view bytes);
   // Hands what is buffered to the target; what was sent stays sent.
   void flush();
   // The end of a print command: flush and end the target's job.

@@ -63,10 +63,12 @@ const char* faultCause(int number) {
   }
 }
 
-// "Printer is off! (printer error 68: no such device, ...)"
-std::string faultText(int number) {
+// "Printer is off! (printer error 68: no such device, ...)", or with what
+// the target knows of why.
+std::string faultText(const Error& fault) {
+  const int number = fault.number();
   return std::string(printerFaultMessage(number)) + " (printer error " + std::to_string(number) +
-         ": " + faultCause(number) + ")";
+         ": " + (fault.cause().empty() ? faultCause(number) : fault.cause().c_str()) + ")";
 }
 
 std::string signalName(int signal) {
@@ -271,7 +273,7 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     }
   } catch (const Error& fault) {
     run.finish();
-    sayOf(faultText(fault.number()));
+    sayOf(faultText(fault));
     run.tellWhereItStopped(counted.taken());
     return exitstatus::PrinterFault;
   } catch (const StopRequested& stopped) {
@@ -304,7 +306,7 @@ int runPrintCommand(const PrintOptions& options, std::span<const std::string> wo
     return exitstatus::signalled(stopped.signal);
   } catch (const Error& fault) {
     // A printer target that fails as it is opened.
-    sayOf(faultText(fault.number()));
+    sayOf(faultText(fault));
     return exitstatus::PrinterFault;
   }
 }

@@ -29,10 +29,15 @@ constexpr const char* Footer = R"(Printer targets (--printer TARGET):
 A CUPS job is sent raw and is done when CUPS says it is completed.
 Without it: /dev/usb/lp0, else /dev/lp0, else the CUPS default destination,
 else no printer.
+ipps:// goes on only to a server whose certificate is valid for HOST and
+signed by an authority the system trusts, or is in VARNELLO_TRUSTED_CERTS.
 
 Environment:
   VARNELLO_PRINTER_TIMEOUT  seconds a printer may take nothing before the print
                             fails (fault 24), from 0.1 to 86400; default 30
+  VARNELLO_TRUSTED_CERTS    a PEM file of certificates to trust for ipps://
+                            (an authority's, or a server's own), besides the
+                            authorities the system trusts
 
 Without a command the screen starts. 'varnello print --help' tells the rest
 of printing from the command line, 'varnello preview --help' of drawing a

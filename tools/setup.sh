@@ -3,7 +3,8 @@
 set -euo pipefail
 
 # locales: the end-to-end tests run the program in an ISO-8859-1 locale;
-# x11-utils: luit, which makes a UTF-8 terminal an ISO-8859-1 one for them.
+# x11-utils: luit, which makes a UTF-8 terminal an ISO-8859-1 one for them;
+# openssl: the tests make their TLS certificates with it.
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
   libbenchmark-dev tmux time
   groff man-db bash-completion dpkg-dev clang libclang-rt-dev
@@ -11,7 +12,8 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev goo
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-urw-base35 fonts-ocr-a fonts-ocr-b
   locales x11-utils
   libcsv-dev
-  libcups2-dev cups cups-client cups-bsd)
+  libcups2-dev cups cups-client cups-bsd
+  libgnutls28-dev openssl)
 missing=()
 for p in "${packages[@]}"; do
   # A package whose triggers wait (man-db while another package is being

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,9 +13,11 @@
 
 #include "tests/devices/cups_server.h"
 #include "tests/devices/printer_test_support.h"
+#include "tests/devices/test_certificate.h"
 #include "toolkit/devices/cups_printer_target.h"
 #include "toolkit/devices/printer_address.h"
 #include "toolkit/devices/printer_stream.h"
+#include "toolkit/devices/server_certificate.h"
 #include "toolkit/core/error.h"
 
 namespace varnello {
@@ -228,6 +232,131 @@ INSTANTIATE_TEST_SUITE_P(CupsAndIpp, CupsPrinterTargetTest, ::testing::Values(fa
                          [](const ::testing::TestParamInfo<bool>& p) {
                            return p.param ? "Ipp" : "CupsQueue";
                          });
+
+
+// ipps:// to a cupsd of the test's that speaks TLS on 127.0.0.1 with
+// certificates the test makes: the job goes out only to a server whose
+// certificate the system's authorities or the user's file trust, is valid
+// today and is for the host named; else the connection is refused before a
+// byte of the job (or any request) is sent, as a printer that is not there.
+class CupsTlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.failure().empty()) GTEST_SKIP() << server_.failure();
+    std::filesystem::create_directory(certificates());
+    const std::string file = server_.out("labels.prn");
+    ASSERT_TRUE(server_.addQueue("labels", appendingTo(file))) << server_.errorLog();
+    ::unsetenv(TrustedCertificatesVariable);
+  }
+  void TearDown() override { ::unsetenv(TrustedCertificatesVariable); }
+
+  TestCertificate make(const std::string& name, const std::string& host = "localhost",
+                       bool expired = false, const TestCertificate* authority = nullptr) {
+    TestCertificate made = TestCertificate::make(certificates(), name, host, expired, authority);
+    EXPECT_TRUE(made.made) << "openssl could not make " << name;
+    return made;
+  }
+  void serve(const TestCertificate& certificate) {
+    ASSERT_TRUE(server_.serveCertificate(certificate.certificate, certificate.key));
+  }
+  void trust(const std::string& file) { ::setenv(TrustedCertificatesVariable, file.c_str(), 1); }
+
+  struct Outcome {
+    int number = 0;
+    std::string cause;
+  };
+  // One job of `bytes` to the queue through ipps://HOST:PORT.
+  Outcome print(const std::string& host, const std::string& bytes) {
+    CupsPrinterTarget target(*parsePrinterTarget("ipps://" + host + ":" +
+                                                 std::to_string(server_.port()) +
+                                                 "/printers/labels")
+                                  .address);
+    PrinterStream stream(&target);
+    try {
+      stream.print(bytes);
+      stream.endJob();
+    } catch (const Error& e) {
+      return {e.number(), e.cause()};
+    }
+    return {};
+  }
+  std::string printed() const { return CupsServer::readAll(server_.out("labels.prn")); }
+  // Where the test's certificates and keys are made.
+  std::string certificates() const { return server_.out("certificates"); }
+
+  CupsServer server_{true, true};
+};
+
+TEST_F(CupsTlsTest, ACertificateIsTrustedOnlyWhenItValidatesForTheHost) {
+  const TestCertificate own = make("own");
+  const TestCertificate authority = make("authority", "varnello-test-authority");
+  const TestCertificate signedByIt = make("signed", "localhost", false, &authority);
+  const TestCertificate expired = make("expired", "localhost", true);
+  const TestCertificate other = make("other", "printer.example");
+  const std::string missing = certificates() + "/missing.pem";
+  struct Case {
+    const char* name;
+    const TestCertificate& served;
+    std::string trusted;  // the file VARNELLO_TRUSTED_CERTS names, "" for none
+    const char* host;
+    std::string cause;  // what the refusal says; "" when the job is printed
+  };
+  const Case cases[] = {
+      {"SelfSignedAndNotTrusted", own, "", "localhost",
+       "the certificate for localhost is not trusted: no authority the system trusts signed it, "
+       "and VARNELLO_TRUSTED_CERTS names no file that holds it"},
+      {"SelfSignedAndTrusted", own, own.certificate, "localhost", ""},
+      {"SignedByAnAuthorityTheUserTrusts", signedByIt, authority.certificate, "localhost", ""},
+      {"TrustedButForAnotherHost", own, own.certificate, "127.0.0.1",
+       "the certificate 127.0.0.1 showed is for localhost, not for 127.0.0.1"},
+      {"TrustedButExpired", expired, expired.certificate, "localhost",
+       "the certificate for localhost has expired"},
+      {"AnotherCertificateTrusted", own, other.certificate, "localhost",
+       "the certificate for localhost is not trusted: no authority the system trusts signed it, "
+       "and " + other.certificate + " does not hold it"},
+      {"TheTrustedFileIsMissing", own, missing, "localhost",
+       "no certificate to trust can be read from " + missing + " (VARNELLO_TRUSTED_CERTS)"},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serve(c.served);
+    if (c.trusted.empty()) {
+      ::unsetenv(TrustedCertificatesVariable);
+    } else {
+      trust(c.trusted);
+    }
+    const std::string label = std::string(c.name) + "\r\n";
+    const Outcome outcome = print(c.host, label);
+    if (c.cause.empty()) {
+      EXPECT_EQ(outcome.number, 0) << outcome.cause << "\n" << server_.errorLog();
+      expected += label;
+    } else {
+      EXPECT_EQ(outcome.number, err::DeviceUnavailable);
+      EXPECT_EQ(outcome.cause, c.cause);
+    }
+    EXPECT_EQ(printed(), expected);
+  }
+  // A refused connection never got as far as a job.
+  const std::string jobs = server_.allJobs();
+  EXPECT_EQ(std::count(jobs.begin(), jobs.end(), '\n'), 2) << jobs;
+}
+
+// The user trusted the server's certificate; the server now shows another
+// one for the same host.
+TEST_F(CupsTlsTest, ATrustedCertificateReplacedByAnotherIsRefused) {
+  const TestCertificate first = make("first");
+  const TestCertificate second = make("second");
+  serve(first);
+  trust(first.certificate);
+  ASSERT_EQ(print("localhost", "first\r\n").number, 0) << server_.errorLog();
+  serve(second);
+  const Outcome outcome = print("localhost", "second\r\n");
+  EXPECT_EQ(outcome.number, err::DeviceUnavailable);
+  EXPECT_EQ(outcome.cause, "the certificate for localhost has changed: it is not the one trusted in " +
+                               first.certificate);
+  EXPECT_EQ(printed(), "first\r\n");
+}
 
 }  // namespace
 }  // namespace varnello

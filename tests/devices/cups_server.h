@@ -21,6 +21,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -35,7 +36,9 @@ namespace varnello {
 // which lp may write. Stopped and removed with the object.
 class CupsServer {
  public:
-  explicit CupsServer(bool onLoopback = false) {
+  // With `tls`, cupsd also speaks TLS on its port, showing the certificate
+  // given to serveCertificate() (there is none before).
+  explicit CupsServer(bool onLoopback = false, bool tls = false) : tls_(tls) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "varnello-cupsd-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -78,6 +81,30 @@ class CupsServer {
       start = newline == std::string::npos ? 0 : newline;
     }
     return "cupsd's log:\n" + log.substr(start);
+  }
+
+  // The certificate and key (PEM files) shown from the next TLS connection
+  // on: cupsd reads them as each connection starts. Each takes the place of
+  // the one before whole.
+  bool serveCertificate(const std::string& certificate, const std::string& key) const {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const std::pair<std::string, std::string> files[] = {{key, "localhost.key"},
+                                                         {certificate, "localhost.crt"}};
+    for (const auto& [from, to] : files) {
+      const std::string target = dir_ + "/ssl/" + to;
+      fs::copy_file(from, target + ".new", fs::copy_options::overwrite_existing, error);
+      if (!error) fs::rename(target + ".new", target, error);
+      if (error) return false;
+    }
+    return true;
+  }
+
+  // Every job the server has had, printed or not ("lpstat -W all -o").
+  std::string allJobs() const {
+    std::string text;
+    run("lpstat -W all -o", &text);
+    return text;
   }
 
   // An enabled queue printing through `script`, a piece of sh run by cupsd
@@ -168,8 +195,15 @@ class CupsServer {
     for (const char* sub : {"daemon", "filter", "monitor", "notifier", "cgi-bin", "driver"})
       fs::create_directory_symlink(std::string("/usr/lib/cups/") + sub, dir_ + "/bin/" + sub);
 
+    // cupsd shows the keychain's localhost.crt to every TLS client, as it is
+    // ServerName; it makes none of its own.
+    std::string keychain;
+    if (tls_) {
+      fs::create_directories(dir_ + "/ssl");
+      keychain = "ServerKeychain " + dir_ + "/ssl\nCreateSelfSignedCerts no\n";
+    }
     writeAll(dir_ + "/root/cups-files.conf",
-             "User lp\nGroup lp\nSystemGroup root\n"
+             keychain + "User lp\nGroup lp\nSystemGroup root\n"
              "ServerRoot " + dir_ + "/root\nServerBin " + dir_ + "/bin\n"
              "DataDir /usr/share/cups\nRequestRoot " + dir_ + "/spool\n"
              "TempDir " + dir_ + "/spool/tmp\nCacheDir " + dir_ + "/cache\n"
@@ -180,6 +214,7 @@ class CupsServer {
     if (port_ != 0) listen += "Listen 127.0.0.1:" + std::to_string(port_) + "\n";
     // Anyone who reaches this private server may do anything: it has no
     // other users, and the tests stop queues and cancel jobs as root.
+    if (tls_) listen += "ServerName localhost\n";
     writeAll(dir_ + "/root/cupsd.conf",
              "LogLevel info\n" + listen +
                  "Browsing Off\nDefaultAuthType None\nWebInterface No\n"
@@ -251,6 +286,7 @@ class CupsServer {
     }
   }
 
+  bool tls_ = false;
   std::string dir_;
   std::string socket_;
   int port_ = 0;

@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/devices/cups_server.h"
 #include "tests/devices/silent_listener.h"
+#include "tests/devices/test_certificate.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace varnello::e2e {
 namespace {
 
 const std::string kSetUp = "\x1b\x6c\x0a";
+// The setting that names the certificates a user trusts for ipps://.
+constexpr const char* TrustedCertificates = "VARNELLO_TRUSTED_CERTS";
 
 std::string standardLabels(const std::vector<std::string>& lines, int copies) {
   std::string copy;
@@ -291,6 +297,58 @@ TEST(EndToEndSilentCups, HelpListPrintersAndTheScreenDoNotWaitForIt) {
                  {"CUPS_SERVER=" + silent.server(), "HOME=" + home.path()});
   ASSERT_TRUE(run.untilMainWindow());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(45));
+}
+
+// ipps:// to a server whose certificate the user has not trusted: the
+// screen shows the printer as off, `varnello print` says why on standard
+// error, and nothing reaches the printer. Trusted through
+// VARNELLO_TRUSTED_CERTS, the same print goes out byte for byte.
+TEST(EndToEndCupsTls, AnUntrustedCertificateIsAPrinterThatIsOffAndTheCommandLineSaysWhy) {
+  CupsServer server(true, true);
+  if (!server.failure().empty()) GTEST_SKIP() << server.failure();
+  const std::string received = server.out("labels.prn");
+  ASSERT_TRUE(server.addQueue("q", "cat \"$JOB\" >> " + received)) << server.errorLog();
+  std::filesystem::create_directory(server.out("certificates"));
+  const TestCertificate own = TestCertificate::make(server.out("certificates"), "own", "localhost");
+  ASSERT_TRUE(own.made);
+  ASSERT_TRUE(server.serveCertificate(own.certificate, own.key));
+  const std::string target = "ipps://localhost:" + std::to_string(server.port()) + "/printers/q";
+  TempDir home;
+  {
+    ProgramRun run({"--printer", target}, {"HOME=" + home.path()});
+    printStandard(run, 1);
+    ASSERT_TRUE(run.untilMessage("Printer is off!")) << server.errorLog();
+    run.answer("OK");
+    EXPECT_TRUE(run.until([](const Screen& s) { return !s.showsMessage("Printer is off!"); },
+                          "the message to close"));
+  }
+
+  const std::string records = home.path() + "/records.csv";
+  std::ofstream(records) << "Jane Roe,4 Elm Road\n";
+  const std::string printing = "HOME='" + home.path() + "' env -u " + TrustedCertificates + " " +
+                               VARNELLO_BINARY + " print -q --merge '" + records +
+                               "' --printer '" + target + "' 2>&1";
+  FILE* pipe = ::popen(printing.c_str(), "r");
+  std::string said;
+  char buffer[4096];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) said.append(buffer, count);
+  EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 74);
+  EXPECT_NE(said.find("varnello print: Printer is off! (printer error 68: the certificate for "
+                      "localhost is not trusted: no authority the system trusts signed it, and "
+                      "VARNELLO_TRUSTED_CERTS names no file that holds it)\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(CupsServer::readAll(received), "");
+  EXPECT_EQ(server.allJobs(), "");
+
+  ProgramRun trusted({"--printer", target},
+                     {"HOME=" + home.path(), std::string(TrustedCertificates) + "=" + own.certificate});
+  printStandard(trusted, 1);
+  const std::string expected = standardLabels({"Jane Roe", "4 Elm Road"}, 1);
+  EXPECT_TRUE(CupsServer::waitUntil([&] { return CupsServer::readAll(received) == expected; }))
+      << hexBytes(CupsServer::readAll(received)) << "\n" << server.errorLog();
+  EXPECT_FALSE(trusted.session().screen().contains("ERROR"));
 }
 
 // The job goes through the lp command into a raw queue of a real cupsd and

@@ -17,15 +17,27 @@ class Error : public std::exception {
       : number_(number),
         text_(detail.empty() ? "error " + std::to_string(number) : detail),
         detail_(std::move(detail)) {}
+  // With why it happened, for where there is room to say so (the command
+  // line's standard error), while the screen still shows the number's own
+  // message ("the certificate for printhost is not trusted").
+  static Error withCause(int number, std::string cause) {
+    Error error(number);
+    if (!cause.empty()) error.text_ = cause;
+    error.cause_ = std::move(cause);
+    return error;
+  }
   int number() const noexcept { return number_; }
   const char* what() const noexcept override { return text_.c_str(); }
   // Empty when the number says it all.
   const std::string& detail() const noexcept { return detail_; }
+  // Empty when nothing more is known than the number.
+  const std::string& cause() const noexcept { return cause_; }
 
  private:
   int number_;
   std::string text_;
   std::string detail_;
+  std::string cause_;
 };
 
 // The error numbers the program and its services use.

@@ -2,13 +2,16 @@
 
 #include <cups/cups.h>
 
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "toolkit/core/error.h"
+#include "toolkit/devices/server_certificate.h"
 
 namespace varnello {
 
@@ -116,7 +119,8 @@ class CupsPrinterTarget::Session {
 
   const Endpoint& endpoint() const { return end_; }
 
-  // Connects within `limit`; false when the server cannot be reached.
+  // Connects within `limit`; false when the server cannot be reached, or
+  // is not to be trusted (refusal() says why).
   bool connect(std::chrono::milliseconds limit = ConnectLimit) {
     if (!end_.valid || end_.host.empty()) return false;
     const auto until = Clock::now() + limit;
@@ -132,8 +136,10 @@ class CupsPrinterTarget::Session {
     }
     httpSetTimeout(http_, std::chrono::duration<double>(PrinterTarget::WaitTick).count(),
                    &Session::onStall, this);
-    return trusted();
+    refusal_ = distrust();
+    return refusal_.empty();
   }
+  const std::string& refusal() const { return refusal_; }
 
   // The deadline of the next waits: nothing moving for `limit` gives up.
   void allow(std::chrono::milliseconds limit) { deadline_ = Clock::now() + limit; }
@@ -255,16 +261,27 @@ class CupsPrinterTarget::Session {
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   }
 
-  // An encrypted connection goes on only to a server whose certificate
-  // libcups does not find invalid, expired or changed, by the user's CUPS
-  // client settings (ValidateCerts, TrustOnFirstUse in client.conf).
-  bool trusted() {
-    if (end_.encryption != HTTP_ENCRYPTION_ALWAYS) return true;
+  // An encrypted connection goes on only to a server whose certificate is
+  // valid for its name and signed by an authority the system trusts, or is
+  // one the user trusts (VARNELLO_TRUSTED_CERTS); nothing has been sent to
+  // it yet. libcups' own check (httpCredentialsGetTrust) takes any
+  // certificate on first use and a changed one after, and never asks the
+  // system's authorities; the callback of cupsSetServerCertCB is not called
+  // with GnuTLS. So the certificates it copies are checked here.
+  std::string distrust() {
+    if (!httpIsEncrypted(http_)) return {};
+    std::vector<std::string> chain;
     cups_array_t* credentials = nullptr;
-    if (httpCopyCredentials(http_, &credentials) != 0) return false;
-    const http_trust_t trust = httpCredentialsGetTrust(credentials, end_.host.c_str());
+    if (httpCopyCredentials(http_, &credentials) == 0) {
+      for (auto* c = static_cast<http_credential_t*>(cupsArrayFirst(credentials)); c != nullptr;
+           c = static_cast<http_credential_t*>(cupsArrayNext(credentials)))
+        chain.emplace_back(static_cast<const char*>(c->data), c->datalen);
+    }
     httpFreeCredentials(credentials);
-    return trust == HTTP_TRUST_OK || trust == HTTP_TRUST_RENEWED || trust == HTTP_TRUST_UNKNOWN;
+    std::optional<std::string> trustedFile;
+    if (const char* file = std::getenv(TrustedCertificatesVariable); file != nullptr && *file != 0)
+      trustedFile = file;
+    return serverCertificateDistrust(chain, end_.host, trustedFile);
   }
 
   Endpoint end_;
@@ -274,6 +291,7 @@ class CupsPrinterTarget::Session {
   bool timedOut_ = false;
   std::exception_ptr failure_;
   Clock::duration hookTime_{};
+  std::string refusal_;
 };
 
 namespace {
@@ -322,7 +340,7 @@ void CupsPrinterTarget::nameJob(const std::string& name) { jobName_ = name; }
 void CupsPrinterTarget::startJob() {
   session_ = std::make_unique<Session>(endpointOf(address_), [this] { waiting(); });
   Session& session = *session_;
-  if (!session.connect()) fail(err::DeviceUnavailable);
+  if (!session.connect()) fail(err::DeviceUnavailable, session.refusal());
   session.allow(noProgressTimeout());
   int fault = 0;
   const std::optional<CupsPrinterState> printer = askPrinter(session, fault);

@@ -20,6 +20,9 @@ namespace varnello {
 // offline or in error, job aborted, cancelled or held by the server 25; the
 // server taking no bytes, or a job that cannot move, for the no-progress
 // time 24; any other refusal 57. A job given up is cancelled on the server.
+// An encrypted connection (ipps://) to a server whose certificate is not to
+// be trusted is refused before anything is sent, as a server not there
+// (68), the error's cause saying why.
 class CupsPrinterTarget : public PrinterTarget {
  public:
   static constexpr const char* DefaultJobName = "Varnello labels";

@@ -57,10 +57,10 @@ class PrinterTarget {
     return NoProgressClock(noProgressTimeout_, std::move(now));
   }
   const std::function<void()>& waitHook() const { return waitHook_; }
-  // Drops the job, then reports the failure.
-  [[noreturn]] void fail(int number) {
+  // Drops the job, then reports the failure, with why when it is known.
+  [[noreturn]] void fail(int number, std::string cause = {}) {
     abortJob();
-    throw Error(number);
+    throw Error::withCause(number, std::move(cause));
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "storage/label_buffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace varnello {
@@ -37,13 +38,14 @@ void LabelBuffer::blank() {
   for (auto& l : lines_) l.fill(' ');
 }
 
-void storeLine(LabelBuffer& buffer, int n, std::string_view text) {
-  std::array<char, LabelBuffer::LineLength> line;
+void LabelBuffer::store(int n, std::string_view text) {
+  auto& line = at(n);
   const std::size_t kept = std::min(text.size(), line.size());
-  std::copy_n(text.begin(), kept, line.begin());
-  std::fill(line.begin() + static_cast<std::ptrdiff_t>(kept), line.end(), ' ');
-  buffer.setLine(n, {line.data(), line.size()});
+  std::memcpy(line.data(), text.data(), kept);
+  std::memset(line.data() + kept, ' ', line.size() - kept);
 }
+
+void storeLine(LabelBuffer& buffer, int n, std::string_view text) { buffer.store(n, text); }
 
 std::string showLine(const LabelBuffer& buffer, int n) { return std::string(buffer.line(n)); }
 

@@ -25,6 +25,8 @@ class LabelBuffer {
   // Sets line n to `bytes`, which must be exactly 40 bytes long
   // (std::invalid_argument otherwise).
   void setLine(int n, std::string_view bytes);
+  // Line n by the store rule (see storeLine).
+  void store(int n, std::string_view text);
   // Every byte 0, as printing starts.
   void clearToZero();
   // Every line 40 blanks.

@@ -75,22 +75,19 @@ std::size_t columnsTaken(const std::uint8_t* bytes, std::size_t count) {
 std::uint32_t controlCodes(const std::uint8_t* bytes, std::size_t at, std::size_t count) {
   const std::size_t left = std::min<std::size_t>(count - at, 16);
 #if defined(__SSE2__)
-  const std::uint8_t* block = bytes + at;
-  std::uint8_t tail[16];
-  if (left < 16) {
-    std::memset(tail, ' ', sizeof tail);
-    std::memcpy(tail, block, left);
-    block = tail;
+  // Near the end the sixteen bytes that end the item, of which the first
+  // were looked at before.
+  if (left == 16 || count >= 16) {
+    const std::size_t from = left == 16 ? at : count - 16;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(below)) >> (16 - left);
   }
-  const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-  const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(bytes16, _mm_set1_epi8(31)), bytes16);
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(below));
-#else
+#endif
   std::uint32_t mask = 0;
   for (std::size_t i = 0; i < left; ++i)
     if (!takesAColumn(bytes[at + i])) mask |= std::uint32_t{1} << i;
   return mask;
-#endif
 }
 
 }  // namespace

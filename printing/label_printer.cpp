@@ -67,17 +67,22 @@ void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
     const ProgressWhileWaiting watch(printer_, progress);
     printer_.print(SetUpSequence);
     bool first = true;
+    bool fromPartKept = false;  // firstPart_ holds this print's From part
     LabelBuffer label = job.label;
     while (next(label)) {
       if (job.noPunctuation) BlankPunctuation(label, 1, last);
-      printedLines(label, job.upperCase, 1, 5, firstPart_);
       if (job.type == LabelType::TwoPart) {
+        // A merge's From part is the same for every label: made once.
+        if (!fromPartKept || !printsAs(label, job.upperCase, 1, 5, firstPart_)) {
+          printedLines(label, job.upperCase, 1, 5, firstPart_);
+          appendFewBlankLines(firstPart_, job.SkipBefore);
+          fromPartKept = true;
+        }
         printedLines(label, job.upperCase, 6, 10, secondPart_);
-        const std::size_t partBytes = firstPart_.size();
-        appendFewBlankLines(firstPart_, job.SkipBefore);
         appendFewBlankLines(secondPart_, job.SkipAfter);
-        sendTwoPart(partBytes, job, first, progress);
+        sendTwoPart(5 * LineBytes, job, first, progress);
       } else {
+        printedLines(label, job.upperCase, 1, 5, firstPart_);
         firstPart_.append(LineEnd);
         sendStandard(firstPart_, job.copies, first, progress);
       }
@@ -118,6 +123,19 @@ void LabelPrinter::printedLines(const LabelBuffer& label, bool upper, int first,
     std::memcpy(at + LabelBuffer::LineLength, LineEnd.data(), LineEnd.size());
     at += LineBytes;
   }
+}
+
+bool LabelPrinter::printsAs(const LabelBuffer& label, bool upper, int first, int last,
+                            std::string_view printed) {
+  if (upper || printed.size() < static_cast<std::size_t>(last - first + 1) * LineBytes)
+    return false;
+  for (int n = first; n <= last; ++n) {
+    const std::string_view line = label.line(n);
+    if (std::memcmp(line.data(), printed.data() + static_cast<std::size_t>(n - first) * LineBytes,
+                    LabelBuffer::LineLength) != 0)
+      return false;
+  }
+  return true;
 }
 
 void LabelPrinter::sendFirstCopyPart(std::string_view part) {

@@ -57,6 +57,10 @@ class LabelPrinter {
   // upper-cased when that option is on, in place of what `out` held.
   static void printedLines(const LabelBuffer& label, bool upper, int first, int last,
                            std::string& out);
+  // Whether `printed` begins with what printedLines() makes of those lines
+  // (false when it cannot tell cheaply).
+  static bool printsAs(const LabelBuffer& label, bool upper, int first, int last,
+                       std::string_view printed);
   void sendStandard(const std::string& copy, int copies, bool first, PrintProgress& progress);
   // The parts are the first `partBytes` of firstPart_ and secondPart_,
   // which go on with their blank lines where those are few.

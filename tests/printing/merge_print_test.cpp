@@ -94,6 +94,24 @@ TEST(MergePrintTest, IsTheSetUpSequenceThenEachRecordsLabelAsItPrintsAlone) {
   }
 }
 
+// The From part made once serves only while the labels keep it.
+TEST(MergePrintTest, ATwoPartMergeWhoseRecordsChangeTheFromPartPrintsEachLabelsOwn) {
+  for (const bool upperCase : {false, true}) {
+    SCOPED_TRACE(upperCase ? "upper case" : "as written");
+    PrintJob job = withLines(PrintJob{}, 6, {"To Ltd."});
+    job.type = LabelType::TwoPart;
+    job.upperCase = upperCase;
+    const std::vector<std::vector<std::string>> senders = {
+        {"Ann Smith", "12 Mill Lane"}, {"Ann Smith", "12 Mill Lane"}, {"Bob"}, {"Ann Smith"}};
+    MemoryPrinterTarget target;
+    const std::string merge = merged(job, senders, 1, target);
+    std::string expected = SetUpBytes;
+    for (const auto& sender : senders)
+      expected += alone(withLines(job, 1, sender)).substr(SetUpBytes.size());
+    EXPECT_EQ(shown(merge), shown(expected));
+  }
+}
+
 TEST(MergePrintTest, NoRecordsIsTheSetUpSequenceAlone) {
   MemoryPrinterTarget target;
   EXPECT_EQ(shown(merged(PrintJob{}, {}, 1, target)), shown(SetUpBytes));

@@ -258,21 +258,27 @@ bool PrinterStream::goesOutUnchanged(std::string_view text) const {
   std::size_t lineControls = 0;  // control codes of the line since then
   for (std::size_t block = 0; block < count; block += 16) {
     for (std::uint32_t mask = controlCodes(bytes, block, count); mask != 0; mask &= mask - 1) {
-      const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(mask));
+      const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
+      const std::size_t at = block + bit;
       ++controls;
-      if (at < lineStart) continue;  // the LF of a CR LF
+      if (at < lineStart) continue;  // the LF of a CR LF in the block before
       const std::uint8_t byte = bytes[at];
-      if (byte == Esc) return false;
-      if (byte != CarriageReturn) {
-        ++lineControls;
+      if (byte == CarriageReturn) {
+        column += at - lineStart - lineControls;
+        if (column >= static_cast<std::size_t>(Width)) return false;
+        if (at + 1 == count || bytes[at + 1] != LineFeed) return false;
+        column = 0;
+        lineStart = at + 2;
+        lineControls = 0;
+        // Its LF, when in this block, is passed over with it.
+        if (bit < 15) {
+          mask &= mask - 1;
+          ++controls;
+        }
         continue;
       }
-      column += at - lineStart - lineControls;
-      if (column >= static_cast<std::size_t>(Width)) return false;
-      if (at + 1 == count || bytes[at + 1] != LineFeed) return false;
-      column = 0;
-      lineStart = at + 2;
-      lineControls = 0;
+      if (byte == Esc) return false;
+      ++lineControls;
     }
   }
   column += count - lineStart - lineControls;

@@ -254,6 +254,15 @@ TEST_P(WithoutItsModule, AFileThatIsNoModuleIsRefusedByName) {
   expectRefusal(run(program, work_, GetParam().args, {NoCupsServer}), "invalid ELF header");
 }
 
+// A shared object that is not the module asked for (the other module in its
+// place) is refused for want of the module's entry.
+TEST_P(WithoutItsModule, TheOtherModuleInItsPlaceIsRefusedByName) {
+  const fs::path built = fs::path(VARNELLO_BINARY).parent_path().parent_path() / "lib" / "varnello";
+  const std::string other = GetParam().module == std::string(CupsModule) ? PictureModule : CupsModule;
+  const fs::path program = programWith({{GetParam().module, fileText(built / other)}});
+  expectRefusal(run(program, work_, GetParam().args, {NoCupsServer}), "undefined symbol: varnello_");
+}
+
 // Modules come from beside the program file alone: not from the current
 // directory, nor from the loader's search path.
 TEST_P(WithoutItsModule, NoOtherDirectoryStandsInForTheProgramsOwn) {

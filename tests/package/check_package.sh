@@ -5,7 +5,8 @@
 # an RPATH; its manual page reads without a warning, the
 # documents Debian wants are there (gzipped manual page and changelog, the
 # copyright), the package names its files and dependencies, and it installs
-# and removes cleanly, leaving nothing behind.
+# (the installed program prints through a private cupsd) and removes cleanly,
+# leaving nothing behind.
 set -euo pipefail
 deb=$(realpath "$1")
 fail() { echo "check_package: $*" >&2; exit 1; }
@@ -111,6 +112,85 @@ with_dpkg_lock() {
   done
   printf '%s\n' "$out"
 }
+# The installed program prints a label into a raw queue of a cupsd of the
+# check's own (set up as tests/devices/cups_server.h sets up the tests' one:
+# everything in one directory, reached through its socket only), whose
+# backend keeps the job: the bytes are those of a print into a file.
+cupsd_pid=""
+cups=""
+stop_cupsd() {
+  if [ -n "$cupsd_pid" ]; then kill "$cupsd_pid" 2>/dev/null || true; wait "$cupsd_pid" 2>/dev/null || true; fi
+  [ -z "$cups" ] || rm -rf "$cups"
+}
+trap 'stop_cupsd; rm -rf "$unpacked"' EXIT
+print_through_cups() {
+  [ -x /usr/sbin/cupsd ] || fail "no /usr/sbin/cupsd (Debian package cups)"
+  cups=$(mktemp -d)
+  mkdir -p "$cups"/{root,spool/tmp,cache,state,log,bin/backend,out,home}
+  # cupsd runs backends as lp, through directories lp may read.
+  chmod 755 "$cups" "$cups"/{root,log,bin,bin/backend}
+  chmod 777 "$cups/out"
+  chmod 1777 "$cups/spool/tmp"
+  for sub in daemon filter monitor notifier cgi-bin driver; do ln -s "/usr/lib/cups/$sub" "$cups/bin/$sub"; done
+  cat >"$cups/root/cups-files.conf" <<CONF
+User lp
+Group lp
+SystemGroup root
+ServerRoot $cups/root
+ServerBin $cups/bin
+DataDir /usr/share/cups
+RequestRoot $cups/spool
+TempDir $cups/spool/tmp
+CacheDir $cups/cache
+StateDir $cups/state
+AccessLog $cups/log/access_log
+ErrorLog $cups/log/error_log
+PageLog $cups/log/page_log
+FileDevice No
+CONF
+  cat >"$cups/root/cupsd.conf" <<CONF
+LogLevel info
+Listen $cups/cups.sock
+Browsing Off
+DefaultAuthType None
+WebInterface No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+    Allow all
+  </Limit>
+</Policy>
+CONF
+  printf '#!/bin/sh\n[ $# -eq 0 ] && exit 0\ncat "${6:-/dev/stdin}" >> %s\n' "$cups/out/labels.prn" \
+    >"$cups/bin/backend/labels"
+  chmod 755 "$cups/bin/backend/labels"
+  /usr/sbin/cupsd -f -c "$cups/root/cupsd.conf" -s "$cups/root/cups-files.conf" \
+    </dev/null >"$cups/log/cupsd.out" 2>&1 &
+  cupsd_pid=$!
+  export CUPS_SERVER="$cups/cups.sock"
+  local tries=0
+  until lpstat -r 2>/dev/null | grep -q 'is running'; do
+    tries=$((tries + 1))
+    [ $tries -lt 300 ] || fail "the check's cupsd did not come up: $(cat "$cups/log/cupsd.out")"
+    sleep 0.1
+  done
+  lpadmin -p labels -v labels:/ -E || fail "no queue on the check's cupsd"
+  printf '%-40s\r\n' "Ann Smith" "12 Mill Lane" "" "" "" "" "" "" "" "" >"$work/HOME.LBL"
+  (cd "$work" && HOME="$cups/home" /usr/bin/varnello print HOME.LBL --copies 2 --printer labels.prn &&
+    HOME="$cups/home" /usr/bin/varnello print HOME.LBL --copies 2 --printer cups:labels) ||
+    fail "the installed program did not print through CUPS"
+  cmp -s "$cups/out/labels.prn" "$work/labels.prn" ||
+    fail "the CUPS job is not the bytes of the print into a file"
+  unset CUPS_SERVER
+  stop_cupsd
+  cupsd_pid=""
+  cups=""
+}
+
 [ "$(id -u)" -eq 0 ] || { echo "check_package: not root, install and removal not checked"; exit 0; }
 # Two checks on one machine would install and remove each other's package.
 exec 9>/tmp/varnello-package-check.lock
@@ -121,6 +201,7 @@ installed=$(dpkg -L varnello)
 (cd "$work" && rm -f labels.pdf && /usr/bin/varnello preview job.prn -o labels.pdf 2>/dev/null) ||
   fail "the installed program draws no PDF"
 pdftotext "$work/labels.pdf" - | grep -q 'Mill Lane' || fail "the installed program's PDF lacks the label"
+print_through_cups
 with_dpkg_lock dpkg -r varnello
 for f in $installed; do
   case "$f" in /usr | /usr/bin | /usr/lib | /usr/share | /usr/share/man | /usr/share/man/man1 | /usr/share/doc | \

@@ -263,6 +263,22 @@ TEST_P(WithoutItsModule, TheOtherModuleInItsPlaceIsRefusedByName) {
   expectRefusal(run(program, work_, GetParam().args, {NoCupsServer}), "undefined symbol: varnello_");
 }
 
+// A module of another build of the program (as when the package is upgraded
+// under a running program) is refused, not called into.
+TEST_P(WithoutItsModule, AModuleOfAnotherBuildIsRefusedByName) {
+  const fs::path built = fs::path(VARNELLO_BINARY).parent_path().parent_path() / "lib" / "varnello";
+  const std::string ours = std::string("varnello module of ") + VARNELLO_VERSION;
+  std::string theirs = ours;
+  theirs.back() = theirs.back() == '9' ? '8' : '9';
+  std::string bytes = fileText(built / GetParam().module);
+  const std::size_t at = bytes.find(ours + '\0');
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, ours.size(), theirs);
+  const fs::path program = programWith({{GetParam().module, bytes}});
+  expectRefusal(run(program, work_, GetParam().args, {NoCupsServer}),
+                "it is a " + theirs + ", not a " + ours);
+}
+
 // Modules come from beside the program file alone: not from the current
 // directory, nor from the loader's search path.
 TEST_P(WithoutItsModule, NoOtherDirectoryStandsInForTheProgramsOwn) {

@@ -33,18 +33,23 @@ std::string moduleDirectory() {
   return (self.parent_path().parent_path() / "lib" / "varnello").string();
 }
 
-void (*moduleEntry(const std::string& file, const char* entry))() {
+ModuleFunction moduleEntry(const std::string& file, const char* entry) {
   const std::string path = moduleDirectory() + "/" + file;
   // Every symbol bound now: a module that does not fit the program fails
   // here, with a message, not later in a call. Opened again, a module
   // already loaded is the same one.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) throw ModuleUnavailable("cannot load " + path + ": " + reasonOf(path, ::dlerror()));
+  const auto* build = static_cast<const char*>(::dlsym(handle, ModuleBuildSymbol));
+  if (build == nullptr || std::strcmp(build, ModuleBuild) != 0)
+    throw ModuleUnavailable("cannot load " + path + ": it is " +
+                            (build != nullptr ? "a " + std::string(build) : "no varnello module") +
+                            ", not a " + ModuleBuild);
   ::dlerror();
   void* symbol = ::dlsym(handle, entry);
   if (symbol == nullptr)
     throw ModuleUnavailable("cannot load " + path + ": " + reasonOf(path, ::dlerror()));
-  void (*function)() = nullptr;
+  ModuleFunction function = nullptr;
   static_assert(sizeof function == sizeof symbol);
   std::memcpy(&function, &symbol, sizeof function);
   return function;

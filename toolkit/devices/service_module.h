@@ -24,9 +24,16 @@ class ModuleUnavailable : public std::runtime_error {
 // the program cannot tell where its own file is.
 std::string moduleDirectory();
 
+// Each module names the program it was built with: a module of another
+// build (the package upgraded under a running program) is refused, not
+// called into.
+inline constexpr const char* ModuleBuildSymbol = "varnello_module_build";
+inline constexpr char ModuleBuild[] = "varnello module of " VARNELLO_VERSION;
+
 // The function `entry` of module `file`, a name in moduleDirectory(),
 // loaded the first time it is asked for. Throws ModuleUnavailable.
-void (*moduleEntry(const std::string& file, const char* entry))();
+using ModuleFunction = void (*)();
+ModuleFunction moduleEntry(const std::string& file, const char* entry);
 
 // Loads `file` and returns the service its `entry` hands out: a function
 // `extern "C" Service* entry()` of the module.

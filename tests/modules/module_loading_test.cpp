@@ -28,6 +28,7 @@ struct Library {
 };
 const Library OptionalLibraries[] = {
     {"libcups.so.2", CupsModule},
+    {"libgnutls.so.30", CupsModule},
     {"libcairo.so.2", PictureModule},
     {"libfontconfig.so.1", PictureModule},
     {"libfreetype.so.6", PictureModule},

@@ -28,7 +28,7 @@ done
 # executable) that the program loads from beside itself.
 modules="$unpacked/usr/lib/varnello"
 needed() { LC_ALL=C readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
-for lib in libcups libcairo libfontconfig libfreetype; do
+for lib in libcups libgnutls libcairo libfontconfig libfreetype; do
   ! needed "$program" | grep -q "^$lib\." || fail "the program itself links $lib"
 done
 needed "$modules/varnello-cups.so" | grep -q '^libcups\.' || fail "varnello-cups.so does not link libcups"

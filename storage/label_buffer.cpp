@@ -8,6 +8,11 @@ namespace varnello {
 
 LabelBuffer::LabelBuffer() { blank(); }
 
+LabelBuffer& LabelBuffer::operator=(const LabelBuffer& other) {
+  for (std::size_t n = 0; n < lines_.size(); ++n) lines_[n] = other.lines_[n];
+  return *this;
+}
+
 std::array<char, LabelBuffer::LineLength>& LabelBuffer::at(int n) {
   if (n < 1 || n > LineCount) throw std::out_of_range("label line " + std::to_string(n));
   return lines_[static_cast<std::size_t>(n - 1)];
@@ -40,9 +45,8 @@ void LabelBuffer::blank() {
 
 void LabelBuffer::store(int n, std::string_view text) {
   auto& line = at(n);
-  const std::size_t kept = std::min(text.size(), line.size());
-  std::memcpy(line.data(), text.data(), kept);
-  std::memset(line.data() + kept, ' ', line.size() - kept);
+  line.fill(' ');
+  std::memcpy(line.data(), text.data(), std::min(text.size(), line.size()));
 }
 
 void storeLine(LabelBuffer& buffer, int n, std::string_view text) { buffer.store(n, text); }

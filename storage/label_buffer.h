@@ -18,6 +18,10 @@ class LabelBuffer {
 
   // Starts blank.
   LabelBuffer();
+  LabelBuffer(const LabelBuffer&) = default;
+  // A block move of the whole label is slow to start; lines go over as
+  // the machine's widest moves do.
+  LabelBuffer& operator=(const LabelBuffer& other);
 
   // Line n, 1..10, all 40 bytes; any other n is a programming error
   // (std::out_of_range).

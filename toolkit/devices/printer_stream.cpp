@@ -90,6 +90,14 @@ std::uint32_t controlCodes(const std::uint8_t* bytes, std::size_t at, std::size_
   return mask;
 }
 
+// Items that differ mostly differ early (a To part from the From part, one
+// name from the next): their first sixteen bytes settle it without a call.
+bool sameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() >= 16 && std::memcmp(a.data(), b.data(), 16) != 0) return false;
+  return a == b;
+}
+
 }  // namespace
 
 bool PrinterStream::Sequence::take(std::uint8_t byte) {
@@ -293,7 +301,7 @@ bool PrinterStream::goesOutUnchangedAgain(std::string_view text) {
   const bool asChecked = sequence_.left == 0 && !(afterCr_ && text.front() == LineFeed);
   if (asChecked) {
     for (CheckedItem& item : checked_) {
-      if (item.column == column_ && item.bytes == text) {
+      if (item.column == column_ && sameBytes(item.bytes, text)) {
         item.lastUse = ++uses_;
         return true;
       }

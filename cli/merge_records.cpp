@@ -1,11 +1,21 @@
 #include "cli/merge_records.h"
 
+#include <string.h>
+
+#include <cstring>
 #include <utility>
 
 #include "cli/command_failure.h"
 #include "cli/exit_status.h"
 
 namespace varnello {
+
+namespace {
+
+// How much of a piece of the input the second reading splits at a time.
+constexpr std::size_t SliceSize = 8 * 1024;
+
+}  // namespace
 
 MergeRecords::MergeRecords(MergeInput& input, MergeFormat format)
     : input_(input), format_(std::move(format)) {}
@@ -82,6 +92,7 @@ void MergeRecords::startLabels(long first) {
   input_.rewind();
   reader_ = std::make_unique<CsvReader>(format_.separator);
   pendingHead_ = pendingCount_ = 0;
+  unread_ = {};
   headerSeen_ = !format_.header;
   ended_ = false;
   first_ = first;
@@ -100,12 +111,15 @@ void MergeRecords::queue(const CsvRecord& record) {
   Pending& slot = pending_[pendingCount_++];
   slot.number = number_;
   slot.refusal.clear();
+  // Five lines of 40 bytes, each filled out with blanks as the label takes it.
   slot.start = pendingBytes_.size();
+  pendingBytes_.resize(slot.start + FieldSelection::MaxFields * LabelBuffer::LineLength, ' ');
+  const auto line = [&](std::size_t i, std::string_view text) {
+    slot.lengths[i] = static_cast<std::uint8_t>(text.size());
+    std::memcpy(pendingBytes_.data() + slot.start + i * LabelBuffer::LineLength, text.data(),
+                text.size());
+  };
   if (record.printableAscii && fitsAsItStands(record.fields, format_.fields)) {
-    const auto line = [&](std::size_t i, std::string_view text) {
-      slot.lengths[i] = static_cast<std::uint8_t>(text.size());
-      pendingBytes_.append(text);
-    };
     if (format_.fields.everyColumn()) {
       slot.lineCount = record.fields.size();
       for (std::size_t i = 0; i < record.fields.size(); ++i) line(i, record.fields[i]);
@@ -125,10 +139,7 @@ void MergeRecords::queue(const CsvRecord& record) {
     }
   }
   slot.lineCount = label_.lineCount;
-  for (std::size_t i = 0; i < label_.lineCount; ++i) {
-    slot.lengths[i] = static_cast<std::uint8_t>(label_.lines[i].size());
-    pendingBytes_ += label_.lines[i];
-  }
+  for (std::size_t i = 0; i < label_.lineCount; ++i) line(i, label_.lines[i]);
 }
 
 const MergeRecords::Pending* MergeRecords::nextPending() {
@@ -137,13 +148,24 @@ const MergeRecords::Pending* MergeRecords::nextPending() {
     while (pendingHead_ == pendingCount_ && !ended_) {
       pendingHead_ = pendingCount_ = 0;
       pendingBytes_.clear();
-      const std::string_view piece = input_.next();
-      if (piece.empty()) {
+      if (unread_.empty()) unread_ = input_.next();
+      if (unread_.empty()) {
         reader_->finish(take);
         ended_ = true;
-      } else {
-        reader_->feed(piece, take);
+        continue;
       }
+      // A piece goes to the reader a few lines at a time, so that the records
+      // waiting here stay few however short they are; the piece stays where
+      // it is until all of it is read.
+      std::size_t slice = unread_.size();
+      if (slice > SliceSize) {
+        const void* lf = ::memrchr(unread_.data(), '\n', SliceSize);
+        slice = lf == nullptr ? SliceSize
+                              : static_cast<std::size_t>(static_cast<const char*>(lf) -
+                                                         unread_.data()) + 1;
+      }
+      reader_->feed(unread_.substr(0, slice), take);
+      unread_.remove_prefix(slice);
     }
   } catch (const CsvSyntaxError& fault) {
     changed(where(fault.line()) + fault.what());
@@ -157,11 +179,9 @@ const MergeRecords::Pending* MergeRecords::nextPending() {
 bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
   const Pending* record = nextPending();
   if (record == nullptr) return false;
-  std::size_t at = record->start;
-  for (std::size_t i = 0; i < record->lineCount; ++i) {
-    label.lines[i].assign(pendingBytes_, at, record->lengths[i]);
-    at += record->lengths[i];
-  }
+  for (std::size_t i = 0; i < record->lineCount; ++i)
+    label.lines[i].assign(pendingBytes_, record->start + i * LabelBuffer::LineLength,
+                          record->lengths[i]);
   label.lineCount = record->lineCount;
   number = record->number;
   return true;
@@ -170,11 +190,10 @@ bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
 bool MergeRecords::nextLabel(LabelBuffer& label, int firstLine, long& number) {
   const Pending* record = nextPending();
   if (record == nullptr) return false;
-  std::size_t at = record->start;
   for (std::size_t i = 0; i < FieldSelection::MaxFields; ++i) {
-    const std::size_t length = i < record->lineCount ? record->lengths[i] : 0;
-    storeLine(label, firstLine + static_cast<int>(i), {pendingBytes_.data() + at, length});
-    at += length;
+    label.setLine(firstLine + static_cast<int>(i),
+                  {pendingBytes_.data() + record->start + i * LabelBuffer::LineLength,
+                   LabelBuffer::LineLength});
   }
   number = record->number;
   return true;

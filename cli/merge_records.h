@@ -54,7 +54,8 @@ class MergeRecords {
 
  private:
   // A record of the second reading, checked and made label lines as it is
-  // read; the lines wait end to end in `pendingBytes_`.
+  // read; its five lines wait in `pendingBytes_`, 40 bytes each, filled out
+  // with blanks.
   struct Pending {
     std::size_t start = 0;
     std::array<std::uint8_t, FieldSelection::MaxFields> lengths{};
@@ -85,6 +86,8 @@ class MergeRecords {
   std::unique_ptr<CsvReader> reader_;
   std::vector<Pending> pending_;
   std::string pendingBytes_;
+  // What the second reading has of the input and not yet split.
+  std::string_view unread_;
   std::size_t pendingHead_ = 0;
   std::size_t pendingCount_ = 0;
   bool headerSeen_ = false;

@@ -100,5 +100,34 @@ TEST_F(MergeRecordsTest, TruncatedFieldsAreWarnings) {
   EXPECT_EQ(labels(records, 1), (std::vector<std::string>{"1:" + std::string(40, 'x') + "|"}));
 }
 
+// The print reading splits the input a few lines at a time: a record longer
+// than that, quoted line breaks and lines cut anywhere still come whole.
+TEST_F(MergeRecordsTest, RecordsOfEveryLengthComeWholeAndInOrder) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 3000; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 1000 == 500) {
+      text += std::string(70000, 'L') + n + ",x\n";
+      expected.push_back(n + ":" + std::string(40, 'L') + "|x|");
+    } else if (i % 7 == 0) {
+      text += "\"q" + n + "\",\"Flat 1, Mill Lane\"\r\n";
+      expected.push_back(n + ":q" + n + "|Flat 1, Mill Lane|");
+    } else {
+      text += "r" + n + "\n";
+      expected.push_back(n + ":r" + n + "|");
+    }
+  }
+  put("a.csv", text);
+  MergeInput input("a.csv");
+  MergeFormat format;
+  format.truncate = true;
+  MergeRecords records(input, format);
+  const MergeRecords::Checked checked = records.check(reporter());
+  EXPECT_EQ(checked.records, 3000);
+  EXPECT_EQ(checked.errors, 0);
+  EXPECT_EQ(labels(records, 1), expected);
+}
+
 }  // namespace
 }  // namespace varnello

@@ -83,7 +83,8 @@ TEST(PrinterStreamRepeatTest, RepeatingAnItemSendsTheBytesOfPrintingItThatOften)
 
 // What the stream remembers of an item that went out unchanged holds only
 // where it was checked: the same item later, from another column, right after
-// a CR or inside a control sequence, goes out as single prints send it there.
+// a CR or inside a control sequence, and an item with other control codes
+// where a remembered one has its own, go out as single prints send them.
 TEST(PrinterStreamRepeatTest, AnItemThatComesAgainGoesOutAsPrintingItWhereItNowStarts) {
   const std::string line = std::string(40, 'x') + "\r\n";
   const std::string lfFirst = "\nA\r\n";
@@ -95,6 +96,13 @@ TEST(PrinterStreamRepeatTest, AnItemThatComesAgainGoesOutAsPrintingItWhereItNowS
       {false, "ABCDE"},  {true, line},        {true, line},     {false, std::string(45, 'F')},
       {true, line},      {true, lfFirst},     {false, "A\r"},   {true, lfFirst},
       {false, "\x1b"},   {true, line},        {true, line},     {true, fiveLines()},
+      // Laid out as an item remembered, with other codes in the same places.
+      {true, std::string(40, 'y') + "\r\n"},
+      {true, std::string(40, 'y') + "\x1b\n"},
+      {true, std::string(40, 'z') + "\r\r"},
+      {true, "ab\x00d\r\n"},
+      {true, "ab\x07d\r\n"},
+      {true, "ab\x1b" "d\r\n"},
   };
   MemoryPrinterTarget repeated, oneByOne;
   PrinterStream a{&repeated}, b{&oneByOne};

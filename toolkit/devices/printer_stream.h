@@ -102,8 +102,8 @@ class PrinterStream {
   std::function<void()> progressHook_;
 
   // Items lately found to go out unchanged, with the column each was checked
-  // in: one that comes again (a From part, blank lines, each label after a
-  // To part) is compared, not checked again.
+  // in: one that comes again (a From part, blank lines), or one laid out as
+  // one of them (the next label's To part), is compared, not checked again.
   struct CheckedItem {
     std::string bytes;
     int column = 0;

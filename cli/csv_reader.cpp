@@ -196,11 +196,21 @@ void CsvReader::feedSegment(std::string_view segment, const RecordHandler& onRec
 // to libcsv, which stands where the line begins.
 std::size_t CsvReader::scanPlainLines(std::string_view bytes, const RecordHandler& onRecord) {
   const std::size_t size = bytes.size();
-  const auto field = [this](std::string_view text) {
-    if (fieldCount_ == fields_.size()) fields_.emplace_back();
-    fields_[fieldCount_++] = text;
+  const char separator = separator_;
+  // The fields go into fields_, grown only when a record has more than any
+  // before; held here, so that nothing is read back through the reader.
+  std::string_view* fields = fields_.data();
+  std::size_t room = fields_.size();
+  std::size_t count = 0;
+  const auto field = [&](std::string_view text) {
+    if (count == room) {
+      fields_.resize(std::max<std::size_t>(8, 2 * room));
+      fields = fields_.data();
+      room = fields_.size();
+    }
+    fields[count++] = text;
   };
-  SplitBytes splits(bytes, separator_);
+  SplitBytes splits(bytes, separator);
   std::size_t at = splits.next();  // the first split byte from where the scan stands
   std::size_t taken = 0;
   for (;;) {
@@ -211,7 +221,7 @@ std::size_t CsvReader::scanPlainLines(std::string_view bytes, const RecordHandle
       at = splits.next();
     }
     if (taken == size) return taken;
-    fieldCount_ = 0;
+    count = 0;
     bool quotedSeparator = false;
     std::size_t start = taken;  // of the field
     std::size_t end = 0;        // the line break that ends the record
@@ -219,7 +229,7 @@ std::size_t CsvReader::scanPlainLines(std::string_view bytes, const RecordHandle
       if (at == size) return taken;
       if (bytes[at] == '"') {
         if (at != start) return taken;
-        while ((at = splits.next()) < size && bytes[at] == separator_) quotedSeparator = true;
+        while ((at = splits.next()) < size && bytes[at] == separator) quotedSeparator = true;
         if (at == size || bytes[at] != '"') return taken;
         const std::size_t close = at;
         at = splits.next();
@@ -228,16 +238,16 @@ std::size_t CsvReader::scanPlainLines(std::string_view bytes, const RecordHandle
       } else {
         field(bytes.substr(start, at - start));
       }
-      if (bytes[at] != separator_) break;
+      if (bytes[at] != separator) break;
       start = at + 1;
       at = splits.next();
     }
     end = at;
     at = splits.next();
     // A tab inside quotes is a field's own, and no printable character.
-    const bool printable = printableLine(bytes, taken, end, separator_) &&
-                           !(quotedSeparator && separator_ == '\t');
-    onRecord(CsvRecord{{fields_.data(), fieldCount_}, line_, printable});
+    const bool printable = printableLine(bytes, taken, end, separator) &&
+                           !(quotedSeparator && separator == '\t');
+    onRecord(CsvRecord{{fields, count}, line_, printable});
     if (bytes[end] == '\n') ++line_;
     taken = end + 1;
   }

@@ -85,7 +85,6 @@ class CsvReader {
   bool parsedRecord_ = false;
   // The fields handed over, kept for reuse.
   std::vector<std::string_view> fields_;
-  std::size_t fieldCount_ = 0;
   std::string bomPrefix_;
   bool bomSettled_ = false;
   long line_ = 1;  // the line the next byte belongs to

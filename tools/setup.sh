@@ -4,7 +4,8 @@ set -euo pipefail
 
 # locales: the end-to-end tests run the program in an ISO-8859-1 locale;
 # x11-utils: luit, which makes a UTF-8 terminal an ISO-8859-1 one for them;
-# openssl: the tests make their TLS certificates with it.
+# openssl: the tests make their TLS certificates with it;
+# iproute2: ss, with which a test breaks a connection to the test's cupsd.
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
   libbenchmark-dev tmux time
   groff man-db bash-completion dpkg-dev clang libclang-rt-dev
@@ -13,7 +14,7 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev goo
   locales x11-utils
   libcsv-dev
   libcups2-dev cups cups-client cups-bsd
-  libgnutls28-dev openssl)
+  libgnutls28-dev openssl iproute2)
 missing=()
 for p in "${packages[@]}"; do
   # A package whose triggers wait (man-db while another package is being

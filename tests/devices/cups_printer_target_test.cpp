@@ -1,6 +1,7 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -356,6 +357,55 @@ TEST_F(CupsTlsTest, ATrustedCertificateReplacedByAnotherIsRefused) {
   EXPECT_EQ(outcome.cause, "the certificate for localhost has changed: it is not the one trusted in " +
                                first.certificate);
   EXPECT_EQ(printed(), "first\r\n");
+}
+
+// The connection breaks while the job waits at the printer, and libcups
+// connects again on its own: the server it meets now shows another
+// certificate, which is checked as the first one was.
+TEST_F(CupsTlsTest, ACertificateMetOnALaterConnectionOfTheJobIsCheckedToo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "ss -K, which breaks the connection, needs root";
+  ASSERT_TRUE(server_.addQueue("hangs", kHangs)) << server_.errorLog();
+  const TestCertificate first = make("first");
+  const TestCertificate second = make("second");
+  serve(first);
+  trust(first.certificate);
+  CupsPrinterTarget target(*parsePrinterTarget("ipps://localhost:" +
+                                               std::to_string(server_.port()) + "/printers/hangs")
+                                .address);
+  PrinterStream stream(&target);
+  bool broken = false;
+  int ticksAfter = 0;
+  stream.setStopCheck([&] {
+    // A program that goes on with the new server waits at the printer for
+    // good: the test stops it after a minute or so.
+    if (broken && ++ticksAfter > 600) throw StopPrinting();
+    std::string printing;
+    if (broken || target.jobId() <= 0 || server_.run("lpstat -p hangs", &printing) != 0 ||
+        printing.find("now printing") == std::string::npos)
+      return;
+    broken = true;
+    serve(second);
+    // The kernel ends the program's connections to the server (ss -K).
+    const std::string kill = "ss -K dst 127.0.0.1 dport = :" + std::to_string(server_.port()) +
+                             " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(kill.c_str()), 0);
+  });
+  int number = 0;
+  std::string cause;
+  try {
+    stream.print("label\r\n");
+    stream.endJob();
+  } catch (const Error& e) {
+    number = e.number();
+    cause = e.cause();
+  } catch (const StopPrinting&) {
+    ADD_FAILURE() << "the job went on with a server whose certificate was not checked";
+  }
+  EXPECT_TRUE(broken);
+  EXPECT_EQ(number, err::DeviceUnavailable) << server_.errorLog();
+  EXPECT_EQ(cause, "the certificate for localhost has changed: it is not the one trusted in " +
+                       first.certificate);
+  server_.run("cancel -a hangs");
 }
 
 }  // namespace

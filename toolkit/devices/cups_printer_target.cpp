@@ -139,6 +139,22 @@ class CupsPrinterTarget::Session {
     refusal_ = distrust();
     return refusal_.empty();
   }
+  // Whether the connection still shows the certificate that was checked.
+  // libcups connects again on its own after a connection breaks, inside a
+  // request, and does not ask us: a new certificate is checked before the
+  // answer is taken or another byte of the job goes out.
+  bool stillTrusted() {
+    if (!refusal_.empty()) return false;
+    if (!encrypted_) return true;
+    if (!httpIsEncrypted(http_)) {
+      refusal_ = end_.host + " is no longer reached encrypted";
+      return false;
+    }
+    std::vector<std::string> chain = chainShown();
+    if (chain == checked_) return true;
+    refusal_ = distrust();
+    return refusal_.empty();
+  }
   const std::string& refusal() const { return refusal_; }
 
   // The deadline of the next waits: nothing moving for `limit` gives up.
@@ -149,7 +165,9 @@ class CupsPrinterTarget::Session {
     ipp_t* response = cupsDoRequest(http_, request, end_.resource.c_str());
     rethrow();
     const ipp_status_t status = cupsLastError();
-    if (timedOut_) {
+    if (!stillTrusted()) {
+      fault = err::DeviceUnavailable;
+    } else if (timedOut_) {
       fault = err::DeviceTimeout;
     } else if (response == nullptr) {
       // No answer at all is a server gone; an answer that it wants us to log
@@ -188,11 +206,13 @@ class CupsPrinterTarget::Session {
         cupsSendRequest(http_, request, end_.resource.c_str(), CUPS_LENGTH_VARIABLE);
     ippDelete(request);
     rethrow();
+    if (!stillTrusted()) return err::DeviceUnavailable;
     if (timedOut_) return err::DeviceTimeout;
     return status == HTTP_STATUS_CONTINUE ? 0 : faultOfStatus(cupsLastError());
   }
 
   int send(std::span<const std::uint8_t> bytes) {
+    if (!stillTrusted()) return err::DeviceUnavailable;
     const http_status_t status = cupsWriteRequestData(
         http_, reinterpret_cast<const char*>(bytes.data()), bytes.size());
     rethrow();
@@ -210,6 +230,7 @@ class CupsPrinterTarget::Session {
     rethrow();
     const ipp_status_t status = cupsLastError();
     ippDelete(response);
+    if (!stillTrusted()) return err::DeviceUnavailable;
     if (timedOut_) return err::DeviceTimeout;
     if (response == nullptr && status < IPP_STATUS_ERROR_BAD_REQUEST) return err::DeviceFault;
     return status > IPP_STATUS_OK_EVENTS_COMPLETE ? faultOfStatus(status) : 0;
@@ -270,6 +291,18 @@ class CupsPrinterTarget::Session {
   // with GnuTLS. So the certificates it copies are checked here.
   std::string distrust() {
     if (!httpIsEncrypted(http_)) return {};
+    encrypted_ = true;
+    std::vector<std::string> chain = chainShown();
+    std::optional<std::string> trustedFile;
+    if (const char* file = std::getenv(TrustedCertificatesVariable); file != nullptr && *file != 0)
+      trustedFile = file;
+    std::string why = serverCertificateDistrust(chain, end_.host, trustedFile);
+    if (why.empty()) checked_ = std::move(chain);
+    return why;
+  }
+
+  // The certificates the server showed, as DER.
+  std::vector<std::string> chainShown() const {
     std::vector<std::string> chain;
     cups_array_t* credentials = nullptr;
     if (httpCopyCredentials(http_, &credentials) == 0) {
@@ -278,10 +311,7 @@ class CupsPrinterTarget::Session {
         chain.emplace_back(static_cast<const char*>(c->data), c->datalen);
     }
     httpFreeCredentials(credentials);
-    std::optional<std::string> trustedFile;
-    if (const char* file = std::getenv(TrustedCertificatesVariable); file != nullptr && *file != 0)
-      trustedFile = file;
-    return serverCertificateDistrust(chain, end_.host, trustedFile);
+    return chain;
   }
 
   Endpoint end_;
@@ -292,6 +322,10 @@ class CupsPrinterTarget::Session {
   std::exception_ptr failure_;
   Clock::duration hookTime_{};
   std::string refusal_;
+  // Whether the connection was encrypted when it was made, and the
+  // certificates it then showed that passed the check.
+  bool encrypted_ = false;
+  std::vector<std::string> checked_;
 };
 
 namespace {
@@ -344,30 +378,30 @@ void CupsPrinterTarget::startJob() {
   session.allow(noProgressTimeout());
   int fault = 0;
   const std::optional<CupsPrinterState> printer = askPrinter(session, fault);
-  if (!printer) fail(fault);
+  if (!printer) fail(fault, session.refusal());
   if (const int queueFault = cupsQueueFault(*printer)) fail(queueFault);
 
   ipp_t* create = session.newRequest(IPP_OP_CREATE_JOB);
   ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, jobName_.c_str());
   ipp_t* response = session.request(create, fault);
-  if (response == nullptr) fail(fault);
+  if (response == nullptr) fail(fault, session.refusal());
   if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
     jobId_ = ippGetInteger(id, 0);
   ippDelete(response);
   if (jobId_ <= 0) fail(err::DeviceIoError);
-  if (const int started = session.startDocument(jobId_)) fail(started);
+  if (const int started = session.startDocument(jobId_)) fail(started, session.refusal());
 }
 
 void CupsPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (!session_) startJob();
   session_->allow(noProgressTimeout());
-  if (const int fault = session_->send(bytes)) fail(fault);
+  if (const int fault = session_->send(bytes)) fail(fault, session_->refusal());
 }
 
 void CupsPrinterTarget::endJob() {
   if (!session_) return;
   session_->allow(noProgressTimeout());
-  if (const int fault = session_->finishDocument()) fail(fault);
+  if (const int fault = session_->finishDocument()) fail(fault, session_->refusal());
   waitForCompletion();
   closeJob();
 }
@@ -381,10 +415,10 @@ void CupsPrinterTarget::waitForCompletion() {
     session.allow(noProgressTimeout());
     int fault = 0;
     const std::optional<CupsJobState> job = askJob(session, jobId_, fault);
-    if (!job) fail(fault);
+    if (!job) fail(fault, session.refusal());
     if (job->state == CupsJobState::Completed) return;
     const std::optional<CupsPrinterState> printer = askPrinter(session, fault);
-    if (!printer) fail(fault);
+    if (!printer) fail(fault, session.refusal());
     if (const int jobFault = cupsJobFault(*job, *printer)) fail(jobFault);
 
     const auto now = Clock::now();

@@ -187,14 +187,11 @@ bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
   return true;
 }
 
-bool MergeRecords::nextLabel(LabelBuffer& label, int firstLine, long& number) {
+bool MergeRecords::nextLines(std::string_view& lines, long& number) {
   const Pending* record = nextPending();
   if (record == nullptr) return false;
-  for (std::size_t i = 0; i < FieldSelection::MaxFields; ++i) {
-    label.setLine(firstLine + static_cast<int>(i),
-                  {pendingBytes_.data() + record->start + i * LabelBuffer::LineLength,
-                   LabelBuffer::LineLength});
-  }
+  lines = std::string_view(pendingBytes_)
+              .substr(record->start, FieldSelection::MaxFields * LabelBuffer::LineLength);
   number = record->number;
   return true;
 }

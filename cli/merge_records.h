@@ -48,9 +48,10 @@ class MergeRecords {
   // The next record's label and number; false after the last. Throws
   // CommandFailure (bad data) if a record fails now that passed before.
   bool nextLabel(RecordLabel& label, long& number);
-  // The same straight into the five lines of `label` from `firstLine` on, by
-  // the store rule; a line the record lacks is blank.
-  bool nextLabel(LabelBuffer& label, int firstLine, long& number);
+  // The same as the five lines of a label by the store rule, 40 bytes each,
+  // end to end; a line the record lacks is blank. They stay valid until the
+  // next call.
+  bool nextLines(std::string_view& lines, long& number);
 
  private:
   // A record of the second reading, checked and made label lines as it is

@@ -263,10 +263,9 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
   try {
     if (records) {
       records->startLabels(options.startAt);
-      const int firstRecordLine = options.twoPart ? 6 : 1;
       long number = 0;
-      printer.print(job, [&](LabelBuffer& label) {
-        return records->nextLabel(label, firstRecordLine, number);
+      printer.printRecords(job, [&](std::string_view& lines) {
+        return records->nextLines(lines, number);
       });
     } else {
       printer.print(job);

@@ -1,9 +1,12 @@
 // The printer stream's copying of repeated items: any items, from any column
 // and state, go out as the same number of single prints send them; an item
-// sent only if it goes out as it stands goes out as a print, or not at all.
+// sent only if it goes out as it stands goes out as a print, or not at all,
+// and so do lines sent that way; an item judged once and sent later is sent
+// exactly when its bytes would be.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,16 +35,20 @@ class KeptBytes : public PrinterTarget {
 }  // namespace
 }  // namespace varnello
 
-// The input is a list of steps: a byte whose low two bits say what to do (a
-// print, a repeated print, a line, a print only as it stands) and whose high
-// bits how often, a length,
-// then the item. Items come again by reference to an earlier one, so that
-// what the stream remembers of them is put to the test.
+// The input is a list of steps: a byte whose low three bits say what to do (a
+// print, a repeated print, a line, a print only as it stands, the item as
+// lines only as they stand, judging the item, sending an item judged before)
+// and whose high bits how often (or how wide, or which), a length, then the
+// item. Items come again by reference to an earlier one, so that what the
+// stream remembers of them is put to the test.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace varnello;
-  KeptBytes repeatedTarget, singleTarget;
+  KeptBytes repeatedTarget, singleTarget, mirrorTarget;
   PrinterStream repeated(&repeatedTarget), single(&singleTarget);
+  // Sends what `repeated` sends, judging every item where it is sent.
+  PrinterStream mirror(&mirrorTarget);
   std::vector<std::string_view> items;
+  std::vector<PrinterStream::CheckedItem> checked;
   std::size_t at = 0;
   while (at + 2 <= size) {
     const std::uint8_t step = data[at];
@@ -56,30 +63,63 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       at += taken;
       items.push_back(item);
     }
-    const std::size_t times = step >> 2;
-    switch (step & 3) {
+    const std::size_t times = step >> 3;
+    switch (step & 7) {
       case 0:
+      case 7:
         repeated.print(item);
         single.print(item);
+        mirror.print(item);
         break;
       case 3:
         // Sent only when it goes out as it stands, which is then as a print.
         if (repeated.printIfUnchanged(item)) single.print(item);
+        mirror.printIfUnchanged(item);
         break;
       case 1:
         repeated.printRepeated(item, times);
         for (std::size_t i = 0; i < times; ++i) single.print(item);
+        mirror.printRepeated(item, times);
         break;
       case 2:
         repeated.printLine(item);
         single.printLine(item);
+        mirror.printLine(item);
+        break;
+      case 4: {
+        // The item as lines of `times` + 1 bytes, each with its CR LF.
+        const std::size_t width = times + 1;
+        std::string lines;
+        for (std::size_t i = 0; i + width <= item.size(); i += width)
+          lines.append(item.substr(i, width)).append("\r\n");
+        const std::string_view whole = item.substr(0, item.size() / width * width);
+        if (repeated.printLinesIfUnchanged(whole, width)) {
+          single.print(lines);
+          require(mirror.printIfUnchanged(lines), "lines that went out as they stand would");
+        }
+        break;
+      }
+      case 5:
+        checked.push_back(repeated.check(item));
+        break;
+      case 6:
+        if (!checked.empty()) {
+          const PrinterStream::CheckedItem& judged = checked[times % checked.size()];
+          const bool sent = repeated.printIfUnchanged(judged);
+          if (sent) single.print(judged.bytes());
+          require(sent == mirror.printIfUnchanged(judged.bytes()),
+                  "an item judged before is sent exactly when its bytes are");
+        }
         break;
     }
     require(repeated.column() == single.column(), "the column is the same");
     require(repeated.inSequence() == single.inSequence(), "the control sequence state is the same");
+    require(mirror.column() == single.column(), "the mirror's column is the same");
   }
   repeated.endJob();
   single.endJob();
+  mirror.endJob();
+  require(mirrorTarget.bytes() == singleTarget.bytes(), "the mirror sends the same bytes");
   require(repeatedTarget.bytes() == singleTarget.bytes(),
           "a repeated item sends what as many prints send");
   return 0;

@@ -59,36 +59,14 @@ void LabelPrinter::print(const PrintJob& job) {
   print(job, [&given](LabelBuffer&) { return !std::exchange(given, true); });
 }
 
-void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
-  const int last = job.type == LabelType::TwoPart ? 10 : 5;
+void LabelPrinter::runJob(const PrintJob& job,
+                          const std::function<void(PrintProgress&)>& labels) {
   if (!job.name.empty()) printer_.nameJob(job.name);
   try {
     PrintProgress progress(progressLine_, clock_, job.copies, stopRequest_);
     const ProgressWhileWaiting watch(printer_, progress);
     printer_.print(SetUpSequence);
-    bool first = true;
-    bool fromPartKept = false;  // firstPart_ holds this print's From part
-    LabelBuffer label = job.label;
-    while (next(label)) {
-      if (job.noPunctuation) BlankPunctuation(label, 1, last);
-      if (job.type == LabelType::TwoPart) {
-        // A merge's From part is the same for every label: made once.
-        if (!fromPartKept || !printsAs(label, job.upperCase, 1, 5, firstPart_)) {
-          printedLines(label, job.upperCase, 1, 5, firstPart_);
-          appendFewBlankLines(firstPart_, job.SkipBefore);
-          fromPartKept = true;
-        }
-        printedLines(label, job.upperCase, 6, 10, secondPart_);
-        appendFewBlankLines(secondPart_, job.SkipAfter);
-        sendTwoPart(5 * LineBytes, job, first, progress);
-      } else {
-        printedLines(label, job.upperCase, 1, 5, firstPart_);
-        firstPart_.append(LineEnd);
-        sendStandard(firstPart_, job.copies, first, progress);
-      }
-      if (job.copies >= 1) first = false;
-      label = job.label;
-    }
+    labels(progress);
     // Once every byte is handed over the end of the job can still wait (a
     // CUPS job being printed, a command still running, a printer taking the
     // last bytes): the line says so, and stays until the job has ended.
@@ -102,6 +80,78 @@ void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
   }
 }
 
+void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
+  const int last = job.type == LabelType::TwoPart ? 10 : 5;
+  runJob(job, [&](PrintProgress& progress) {
+    bool first = true;
+    bool fromPartKept = false;  // firstPart_ holds this print's From part
+    LabelBuffer label = job.label;
+    while (next(label)) {
+      if (job.noPunctuation) BlankPunctuation(label, 1, last);
+      if (job.type == LabelType::TwoPart) {
+        // A merge's From part is the same for every label: made once.
+        if (!fromPartKept || !printsAs(label, job.upperCase, 1, 5, firstPart_)) {
+          printedLines(label.lines(1, 5), job.upperCase, fewBlankLines(job.SkipBefore),
+                       firstPart_);
+          fromPartKept = true;
+        }
+        printedLines(label.lines(6, 10), job.upperCase, fewBlankLines(job.SkipAfter),
+                     secondPart_);
+        sendTwoPart(5 * LineBytes, job, first, progress);
+      } else {
+        printedLines(label.lines(1, 5), job.upperCase, LineEnd, firstPart_);
+        sendStandard(firstPart_, job.copies, first, progress);
+      }
+      if (job.copies >= 1) first = false;
+      label = job.label;
+    }
+  });
+}
+
+void LabelPrinter::printRecords(const PrintJob& job, const NextLines& next) {
+  const bool twoPart = job.type == LabelType::TwoPart;
+  if (job.noPunctuation) {
+    // Punctuation blanked to 0 makes the lines control codes and all: the
+    // label goes through the print of labels as they are filled in.
+    const int firstLine = twoPart ? 6 : 1;
+    print(job, [&](LabelBuffer& label) {
+      std::string_view lines;
+      if (!next(lines)) return false;
+      for (int i = 0; i < 5; ++i)
+        label.setLine(firstLine + i, lines.substr(static_cast<std::size_t>(i) *
+                                                      LabelBuffer::LineLength,
+                                                  LabelBuffer::LineLength));
+      return true;
+    });
+    return;
+  }
+  runJob(job, [&](PrintProgress& progress) {
+    if (twoPart) {
+      printedLines(job.label.lines(1, 5), job.upperCase, fewBlankLines(job.SkipBefore),
+                   firstPart_);
+      // Judged where every label's parts begin: at the start of a line.
+      fromItem_ = printer_.check(firstPart_);
+      toBlankRun_ = printer_.check(fewBlankLines(job.SkipAfter));
+    }
+    bool first = true;
+    std::string_view lines;
+    while (next(lines)) {
+      if (twoPart) {
+        if (job.upperCase) {
+          recordLines_.assign(lines);
+          for (char& c : recordLines_) c = upperCase(c);
+          lines = recordLines_;
+        }
+        sendRecordTwoPart(lines, job, first, progress);
+      } else {
+        printedLines(lines, job.upperCase, LineEnd, firstPart_);
+        sendStandard(firstPart_, job.copies, first, progress);
+      }
+      if (job.copies >= 1) first = false;
+    }
+  });
+}
+
 std::uint64_t LabelPrinter::labelBytes(const PrintJob& job) {
   if (job.type == LabelType::Standard) return 5 * LineBytes + LineEnd.size();
   const auto run = [](std::int16_t skip) {
@@ -110,19 +160,22 @@ std::uint64_t LabelPrinter::labelBytes(const PrintJob& job) {
   return 10 * LineBytes + run(job.SkipBefore) + run(job.SkipAfter);
 }
 
-void LabelPrinter::printedLines(const LabelBuffer& label, bool upper, int first, int last,
+void LabelPrinter::printedLines(std::string_view lines, bool upper, std::string_view tail,
                                 std::string& out) {
-  out.resize(static_cast<std::size_t>(last - first + 1) * LineBytes);
+  const std::size_t count = lines.size() / LabelBuffer::LineLength;
+  out.resize(count * LineBytes + tail.size());
   char* at = out.data();
-  for (int n = first; n <= last; ++n) {
-    const std::string_view line = label.line(n);
-    std::memcpy(at, line.data(), LabelBuffer::LineLength);
+  const char* line = lines.data();
+  for (std::size_t n = 0; n < count; ++n) {
+    std::memcpy(at, line, LabelBuffer::LineLength);
     if (upper) {
       for (std::size_t i = 0; i < LabelBuffer::LineLength; ++i) at[i] = upperCase(at[i]);
     }
     std::memcpy(at + LabelBuffer::LineLength, LineEnd.data(), LineEnd.size());
     at += LineBytes;
+    line += LabelBuffer::LineLength;
   }
+  std::memcpy(at, tail.data(), tail.size());
 }
 
 bool LabelPrinter::printsAs(const LabelBuffer& label, bool upper, int first, int last,
@@ -175,6 +228,40 @@ void LabelPrinter::sendTwoPart(std::size_t partBytes, const PrintJob& job, bool 
   }
 }
 
+void LabelPrinter::sendRecordTwoPart(std::string_view toLines, const PrintJob& job, bool first,
+                                     PrintProgress& progress) {
+  const std::string_view fromPart = std::string_view(firstPart_).substr(0, 5 * LineBytes);
+  // As sendWithBlankRun() sends the From part, from the item judged once.
+  const bool fromWithBlankRun = firstPart_.size() > fromPart.size() || job.SkipBefore < 0;
+  bool toPartMade = false;
+  for (int copy = 1; copy <= job.copies; ++copy) {
+    progress.at(copy);
+    if (first && copy == 1) {
+      sendFirstCopyPart(fromPart);
+      sendBlankRun(job.SkipBefore, copy, progress);
+    } else if (fromWithBlankRun && printer_.printIfUnchanged(fromItem_)) {
+      if (job.SkipBefore >= 0) progress.at(copy);
+    } else {
+      printer_.printRepeated(fromPart, 1);
+      sendBlankRun(job.SkipBefore, copy, progress);
+    }
+    if (printer_.printLinesIfUnchanged(toLines, LabelBuffer::LineLength)) {
+      if (!toBlankRun_.bytes().empty() && printer_.printIfUnchanged(toBlankRun_)) {
+        progress.at(copy);
+      } else {
+        sendBlankRun(job.SkipAfter, copy, progress);
+      }
+      continue;
+    }
+    if (!toPartMade) {
+      printedLines(toLines, false, fewBlankLines(job.SkipAfter), secondPart_);
+      toPartMade = true;
+    }
+    sendWithBlankRun(std::string_view(secondPart_).substr(0, 5 * LineBytes), secondPart_,
+                     job.SkipAfter, copy, progress);
+  }
+}
+
 void LabelPrinter::sendWithBlankRun(std::string_view part, std::string_view withBlankRun,
                                     std::int16_t skip, int copy, PrintProgress& progress) {
   if (withBlankRun.size() > part.size() || skip < 0) {
@@ -189,10 +276,11 @@ void LabelPrinter::sendWithBlankRun(std::string_view part, std::string_view with
 
 // The blank lines after a part go with it when they are few (as many as one
 // block of them holds).
-void LabelPrinter::appendFewBlankLines(std::string& part, std::int16_t skip) const {
+std::string_view LabelPrinter::fewBlankLines(std::int16_t skip) const {
   const std::int32_t lineCount = std::int32_t{skip} + 1;
-  if (lineCount <= 0 || static_cast<std::size_t>(lineCount) > BlankBlockLines) return;
-  part.append(blankLines_, 0, static_cast<std::size_t>(lineCount) * BlankLine.size());
+  if (lineCount <= 0 || static_cast<std::size_t>(lineCount) > BlankBlockLines) return {};
+  return std::string_view(blankLines_).substr(0, static_cast<std::size_t>(lineCount) *
+                                                     BlankLine.size());
 }
 
 // skip + 1 lines of one space; none for a negative value. The count is wider

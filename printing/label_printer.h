@@ -39,6 +39,13 @@ class LabelPrinter {
   // failure of `next` ends the job as a fault does. print(job) is the print
   // of the job's label alone.
   void print(const PrintJob& job, const NextLabel& next);
+  // The lines of the next record: the five lines it fills (1-5 of a standard
+  // label, the To part 6-10 of a two-part one), 40 bytes each, end to end;
+  // false after the last.
+  using NextLines = std::function<bool(std::string_view& lines)>;
+  // The same print as print(job, next) with `next` setting those lines of
+  // the job's label from each record, made straight from the record's lines.
+  void printRecords(const PrintJob& job, const NextLines& next);
 
   // The bytes one copy of a label of `job` takes on the wire, after the
   // set-up sequence, when the print starts at column 0: the same for every
@@ -53,10 +60,16 @@ class LabelPrinter {
       3};
 
  private:
-  // Lines first..last of `label` as they go out, each followed by CR LF,
-  // upper-cased when that option is on, in place of what `out` held.
-  static void printedLines(const LabelBuffer& label, bool upper, int first, int last,
+  // The set-up sequence, `labels`, the end of the job; a fault or a stop on
+  // the way drops the job.
+  void runJob(const PrintJob& job, const std::function<void(PrintProgress&)>& labels);
+  // Lines of 40 bytes (`lines` holds them end to end) as they go out, each
+  // followed by CR LF, upper-cased when that option is on, then `tail`, in
+  // place of what `out` held.
+  static void printedLines(std::string_view lines, bool upper, std::string_view tail,
                            std::string& out);
+  // The tail of a part: its blank lines where they are few, else nothing.
+  std::string_view fewBlankLines(std::int16_t skip) const;
   // Whether `printed` begins with what printedLines() makes of those lines
   // (false when it cannot tell cheaply).
   static bool printsAs(const LabelBuffer& label, bool upper, int first, int last,
@@ -69,9 +82,13 @@ class LabelPrinter {
   // A part and its blank lines as one item where the stream takes it as it
   // stands (the bytes of the part and its blank lines one by one, as at
   // column 0 every item of whole lines does), else one by one.
+  // sendTwoPart() for a label whose To part is `toLines`, 40 bytes each, end
+  // to end; secondPart_ is made of them only where the stream cannot take
+  // them as they stand.
+  void sendRecordTwoPart(std::string_view toLines, const PrintJob& job, bool first,
+                         PrintProgress& progress);
   void sendWithBlankRun(std::string_view part, std::string_view withBlankRun, std::int16_t skip,
                         int copy, PrintProgress& progress);
-  void appendFewBlankLines(std::string& part, std::int16_t skip) const;
   void sendFirstCopyPart(std::string_view part);
   void sendBlankRun(std::int16_t skip, int copy, PrintProgress& progress);
 
@@ -84,6 +101,12 @@ class LabelPrinter {
   // two-part label's parts are followed by their blank lines.
   std::string firstPart_;
   std::string secondPart_;
+  // A record's lines upper-cased.
+  std::string recordLines_;
+  // A merge's From part with its blank lines, and the blank lines after each
+  // To part, where they are few, as the stream judged them.
+  PrinterStream::CheckedItem fromItem_;
+  PrinterStream::CheckedItem toBlankRun_;
 };
 
 }  // namespace varnello

@@ -47,8 +47,7 @@ void PrintProgress::tick() {
   if (copy_ > 0) at(copy_);
 }
 
-void PrintProgress::at(int copy) {
-  copy_ = copy;
+void PrintProgress::follow(int copy) {
   // The count is the copy the line shows while the user decides.
   if (lastShown_ && stop_ && stop_()) throw PrintStopped{copy_, copies_};
   // Without a line nothing is shown, and the clock need not be read.

@@ -41,7 +41,11 @@ class PrintProgress {
   PrintProgress& operator=(const PrintProgress&) = delete;
 
   // Copy `copy` (1..copies) is being sent.
-  void at(int copy);
+  void at(int copy) {
+    copy_ = copy;
+    // With no line, and none shown, there is nothing to ask or paint.
+    if (line_ || lastShown_) follow(copy);
+  }
   // The print goes on with the same copy (the printer keeps it waiting): the
   // line still comes up on time, and a stop can still be asked for.
   void tick();
@@ -56,6 +60,8 @@ class PrintProgress {
   static std::string waitingText(int copies);
 
  private:
+  void follow(int copy);
+
   ProgressLine line_;
   PrintClock clock_;
   StopRequest stop_;

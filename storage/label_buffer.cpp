@@ -28,6 +28,14 @@ std::string_view LabelBuffer::line(int n) const {
   return {l.data(), l.size()};
 }
 
+std::string_view LabelBuffer::lines(int first, int last) const {
+  static_assert(sizeof(lines_) == LineCount * LineLength, "the lines lie end to end");
+  if (last < first) throw std::out_of_range("label lines " + std::to_string(first) + " to " +
+                                            std::to_string(last));
+  at(last);
+  return {at(first).data(), static_cast<std::size_t>(last - first + 1) * LineLength};
+}
+
 void LabelBuffer::setLine(int n, std::string_view bytes) {
   if (bytes.size() != LineLength) {
     throw std::invalid_argument("a label line is 40 bytes, not " + std::to_string(bytes.size()));

@@ -26,6 +26,8 @@ class LabelBuffer {
   // Line n, 1..10, all 40 bytes; any other n is a programming error
   // (std::out_of_range).
   std::string_view line(int n) const;
+  // Lines first..last, 40 bytes each, end to end.
+  std::string_view lines(int first, int last) const;
   // Sets line n to `bytes`, which must be exactly 40 bytes long
   // (std::invalid_argument otherwise).
   void setLine(int n, std::string_view bytes);

@@ -39,6 +39,24 @@ std::string merged(const PrintJob& job, const std::vector<std::vector<std::strin
   return target.text();
 }
 
+// The same merge with each record handed over as its five lines.
+std::string mergedLines(const PrintJob& job, const std::vector<std::vector<std::string>>& records,
+                        MemoryPrinterTarget& target) {
+  PrinterStream stream{&target};
+  std::size_t next = 0;
+  std::string lines;
+  LabelPrinter{stream}.printRecords(job, [&](std::string_view& given) {
+    if (next == records.size()) return false;
+    const auto& record = records[next++];
+    lines.assign(5 * LabelBuffer::LineLength, ' ');
+    for (std::size_t i = 0; i < record.size(); ++i)
+      lines.replace(i * LabelBuffer::LineLength, record[i].size(), record[i]);
+    given = lines;
+    return true;
+  });
+  return target.text();
+}
+
 PrintJob withLines(PrintJob job, int first, const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     storeLine(job.label, first + static_cast<int>(i), lines[i]);
@@ -68,6 +86,8 @@ TEST(MergePrintTest, IsTheSetUpSequenceThenEachRecordsLabelAsItPrintsAlone) {
       {"two-part, default skips", LabelType::TwoPart, false, false, 3, 3, 1},
       {"two-part, copies, options, odd skips", LabelType::TwoPart, true, true, 0, 600, 3},
       {"two-part, negative skips", LabelType::TwoPart, false, false, -1, -7, 2},
+      {"two-part, upper case, long runs", LabelType::TwoPart, true, false, 511, 512, 2},
+      {"two-part, no copies", LabelType::TwoPart, false, false, 3, 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,6 +111,33 @@ TEST(MergePrintTest, IsTheSetUpSequenceThenEachRecordsLabelAsItPrintsAlone) {
     }
     EXPECT_EQ(shown(merge), shown(expected));
     EXPECT_EQ(target.jobsEnded(), 1);
+    MemoryPrinterTarget linesTarget;
+    EXPECT_EQ(shown(mergedLines(job, Records, linesTarget)), shown(expected));
+    EXPECT_EQ(linesTarget.jobsEnded(), 1);
+  }
+}
+
+// A From part the stream cannot take as it stands (control codes, a line
+// that runs past the page) goes out as a print of that label alone sends it,
+// and so do records whose lines hold control codes.
+TEST(MergePrintTest, RecordsHandedOverAsLinesPrintAsTheirLabelsAloneAlsoWithControlCodes) {
+  const std::vector<std::vector<std::string>> records = {
+      {"plain", "lines"}, {"a\x07" "bell", "and \x1b" "E bold"}, {"plain again"}};
+  const std::vector<std::vector<std::string>> senders = {
+      {"Sender Ltd.", "1 High St."}, {"\x1b" "4Italic Ltd.", "tab\there"}, {std::string(40, 'W')}};
+  for (const auto& sender : senders) {
+    for (const bool noPunctuation : {false, true}) {
+      SCOPED_TRACE(sender[0] + (noPunctuation ? ", no punctuation" : ""));
+      PrintJob job = withLines(PrintJob{}, 1, sender);
+      job.type = LabelType::TwoPart;
+      job.noPunctuation = noPunctuation;
+      job.copies = 2;
+      std::string expected = SetUpBytes;
+      for (const auto& record : records)
+        expected += alone(withLines(job, 6, record)).substr(SetUpBytes.size());
+      MemoryPrinterTarget target;
+      EXPECT_EQ(shown(mergedLines(job, records, target)), shown(expected));
+    }
   }
 }
 

@@ -53,8 +53,21 @@ std::uint64_t marks(const std::uint8_t* bytes) {
 bool takesAColumn(std::uint8_t byte) { return byte >= 32; }
 
 bool allTakeAColumn(const std::uint8_t* bytes, std::size_t count) {
-  std::uint64_t all = Top;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  if (count >= 16) {
+    // A byte below 32 is its own minimum with 31.
+    const __m128i last = _mm_set1_epi8(31);
+    const auto codes = [&](std::size_t at) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      return _mm_cmpeq_epi8(_mm_min_epu8(block, last), block);
+    };
+    __m128i found = codes(count - 16);  // the last sixteen, some looked at twice
+    for (; i + 16 <= count; i += 16) found = _mm_or_si128(found, codes(i));
+    return _mm_movemask_epi8(found) == 0;
+  }
+#endif
+  std::uint64_t all = Top;
   for (; i + 8 <= count; i += 8) all &= marks(bytes + i);
   bool every = all == Top;
   for (; i < count; ++i) every &= takesAColumn(bytes[i]);
@@ -284,12 +297,17 @@ void PrinterStream::printLine(std::string_view text) {
 // line below the width. Only the control codes need a look of their own;
 // every other byte takes a column.
 bool PrinterStream::goesOutUnchanged(std::string_view text) const {
+  if (text.empty()) return true;
+  if (sequence_.left != 0) return false;
+  if (afterCr_ && text.front() == LineFeed) return false;
+  return goesOutUnchangedFrom(text, column_);
+}
+
+bool PrinterStream::goesOutUnchangedFrom(std::string_view text, int startColumn) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t count = text.size();
   if (count == 0) return true;
-  if (sequence_.left != 0) return false;
-  if (afterCr_ && bytes[0] == LineFeed) return false;
-  std::size_t column = static_cast<std::size_t>(column_);
+  std::size_t column = static_cast<std::size_t>(startColumn);
   std::size_t controls = 0;      // in the whole item
   std::size_t lineStart = 0;     // where the columns of the line begin
   std::size_t lineControls = 0;  // control codes of the line since then
@@ -320,8 +338,9 @@ bool PrinterStream::goesOutUnchanged(std::string_view text) const {
   }
   column += count - lineStart - lineControls;
   if (column >= static_cast<std::size_t>(Width)) return false;
-  if (column_ > 0 && count - controls > static_cast<std::size_t>(Width - column_)) return false;
-  return column == static_cast<std::size_t>(column_);
+  if (startColumn > 0 && count - controls > static_cast<std::size_t>(Width - startColumn))
+    return false;
+  return column == static_cast<std::size_t>(startColumn);
 }
 
 bool PrinterStream::goesOutUnchangedAgain(std::string_view text) {
@@ -331,13 +350,13 @@ bool PrinterStream::goesOutUnchangedAgain(std::string_view text) {
   // (the next label's To part after this one's), is judged as that was.
   const bool asChecked = sequence_.left == 0 && !(afterCr_ && text.front() == LineFeed);
   if (asChecked) {
-    for (CheckedItem& item : checked_) {
+    for (RememberedItem& item : checked_) {
       if (item.column == column_ && sameBytes(item.bytes, text)) {
         item.lastUse = ++uses_;
         return true;
       }
     }
-    for (CheckedItem& item : checked_) {
+    for (RememberedItem& item : checked_) {
       if (item.column == column_ && sameControlCodes(item.bytes, text)) {
         item.lastUse = ++uses_;
         return true;
@@ -346,9 +365,9 @@ bool PrinterStream::goesOutUnchangedAgain(std::string_view text) {
   }
   if (!goesOutUnchanged(text)) return false;
   if (text.size() <= MaxCheckedItem) {
-    CheckedItem& oldest = *std::min_element(
+    RememberedItem& oldest = *std::min_element(
         checked_.begin(), checked_.end(),
-        [](const CheckedItem& a, const CheckedItem& b) { return a.lastUse < b.lastUse; });
+        [](const RememberedItem& a, const RememberedItem& b) { return a.lastUse < b.lastUse; });
     oldest.bytes.assign(text);
     oldest.column = column_;
     oldest.lastUse = ++uses_;
@@ -373,6 +392,94 @@ bool PrinterStream::printIfUnchanged(std::string_view text) {
   if (text.empty()) return true;
   if (!goesOutUnchangedAgain(text)) return false;
   append(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  afterCr_ = false;
+  return true;
+}
+
+PrinterStream::CheckedItem PrinterStream::check(std::string_view bytes) const {
+  CheckedItem item;
+  item.bytes_.assign(bytes);
+  item.column_ = column_;
+  item.unchanged_ = goesOutUnchangedFrom(bytes, column_);
+  return item;
+}
+
+bool PrinterStream::printIfUnchanged(const CheckedItem& item) {
+  const std::string_view text = item.bytes();
+  // Elsewhere than where it was judged, it is judged again.
+  if (text.empty() || item.column_ != column_ || sequence_.left != 0 ||
+      (afterCr_ && text.front() == LineFeed))
+    return printIfUnchanged(text);
+  requireTarget();
+  if (!item.unchanged_) return false;
+  append(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  afterCr_ = false;
+  return true;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Copies `count` lines of `width` bytes (16 or more) to `to`, each followed by
+// CR LF, and says whether any byte of them is a control code, looked at as
+// it is copied (a byte below 32 is its own minimum with 31).
+template <std::size_t FixedWidth = 0>
+bool copyLines(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
+               std::size_t width = FixedWidth) {
+  if constexpr (FixedWidth != 0) width = FixedWidth;
+  const __m128i last = _mm_set1_epi8(31);
+  __m128i codes = _mm_setzero_si128();
+  const auto move = [&](std::uint8_t* into, const std::uint8_t* bytes) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(into), block);
+    codes = _mm_or_si128(codes, _mm_cmpeq_epi8(_mm_min_epu8(block, last), block));
+  };
+  for (std::size_t n = 0; n < count; ++n, to += width + LineEnd.size(), from += width) {
+    for (std::size_t i = 0; i + 16 <= width; i += 16) move(to + i, from + i);
+    move(to + width - 16, from + width - 16);  // the last sixteen, some twice
+    to[width] = CarriageReturn;
+    to[width + 1] = LineFeed;
+  }
+  return _mm_movemask_epi8(codes) != 0;
+}
+
+// The lines of a label, copied with their width known.
+constexpr std::size_t LabelLineWidth = 40;
+
+}  // namespace
+#endif
+
+bool PrinterStream::printLinesIfUnchanged(std::string_view lines, std::size_t width) {
+  requireTarget();
+  if (lines.empty()) return true;
+  // An LF right after a CR is no byte that takes a column, so the state
+  // after a CR needs no look of its own.
+  if (width == 0 || width >= static_cast<std::size_t>(Width) || column_ != 0 ||
+      sequence_.left != 0)
+    return false;
+  const std::size_t count =
+      width == LabelLineWidth ? lines.size() / LabelLineWidth : lines.size() / width;
+  if (count * width != lines.size()) return false;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(lines.data());
+  const std::size_t size = count * (width + LineEnd.size());
+#if defined(__SSE2__)
+  if (width >= 16 && buffer_.size() - used_ >= size) {
+    // Copied into the buffer and looked at in one go; the copy counts only
+    // when no byte is a control code.
+    std::uint8_t* at = buffer_.data() + used_;
+    const bool codes = width == LabelLineWidth ? copyLines<LabelLineWidth>(at, bytes, count)
+                                               : copyLines(at, bytes, count, width);
+    if (codes) return false;
+    used_ += size;
+    afterCr_ = false;
+    return true;
+  }
+#endif
+  if (!allTakeAColumn(bytes, lines.size())) return false;
+  for (std::size_t n = 0; n < count; ++n) {
+    append(bytes + n * width, width);
+    append(reinterpret_cast<const std::uint8_t*>(LineEnd.data()), LineEnd.size());
+  }
   afterCr_ = false;
   return true;
 }

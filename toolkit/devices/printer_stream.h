@@ -24,6 +24,22 @@ namespace varnello {
 // ESC "x" is no letter. Writes go to the target in large blocks.
 class PrinterStream {
  public:
+  // An item judged once where the stream stood, to be sent again and again
+  // (a merge's From part, the blank lines after each To part): it keeps its
+  // own bytes, so that sending it again from where it was judged needs no
+  // look at them.
+  class CheckedItem {
+   public:
+    CheckedItem() = default;
+    std::string_view bytes() const { return bytes_; }
+
+   private:
+    friend class PrinterStream;
+    std::string bytes_;
+    int column_ = 0;
+    bool unchanged_ = false;  // goes out byte for byte from column_
+  };
+
   // No target: there is no printer port, and every print fails with 68.
   explicit PrinterStream(PrinterTarget* target);
   ~PrinterStream();
@@ -54,6 +70,17 @@ class PrinterStream {
   // The item once, if it goes out byte for byte as printRepeated() copies
   // it, and whether it did; when it would not, nothing is sent.
   bool printIfUnchanged(std::string_view bytes);
+  // The item judged at the column the stream stands in.
+  CheckedItem check(std::string_view bytes) const;
+  // printIfUnchanged() of the item's bytes.
+  bool printIfUnchanged(const CheckedItem& item);
+  // Lines of `width` bytes (`lines` holds them end to end), each followed by
+  // CR LF, if they go out byte for byte as printIfUnchanged() of them with
+  // their CR LFs would send them, and whether they did; when they would not,
+  // nothing is sent. They do at the start of a line, outside a control
+  // sequence, when every byte takes a column and the lines are narrower
+  // than the page: so the lines of a label are checked in one look.
+  bool printLinesIfUnchanged(std::string_view lines, std::size_t width);
   // Hands what is buffered to the target; what was sent stays sent.
   void flush();
   // The end of a print command: flush and end the target's job.
@@ -82,6 +109,9 @@ class PrinterStream {
   std::size_t columnsOf(const std::uint8_t* bytes, std::size_t count) const;
   void sendItem(std::string_view text);
   bool goesOutUnchanged(std::string_view text) const;
+  // The same outside a control sequence and not right after a CR, from
+  // `column`.
+  static bool goesOutUnchangedFrom(std::string_view text, int column);
   // The same for a non-empty item, from what is remembered of the items that
   // lately went out unchanged where it can be.
   bool goesOutUnchangedAgain(std::string_view text);
@@ -104,13 +134,13 @@ class PrinterStream {
   // Items lately found to go out unchanged, with the column each was checked
   // in: one that comes again (a From part, blank lines), or one laid out as
   // one of them (the next label's To part), is compared, not checked again.
-  struct CheckedItem {
+  struct RememberedItem {
     std::string bytes;
     int column = 0;
     std::uint64_t lastUse = 0;
   };
   static constexpr std::size_t MaxCheckedItem = 4096;
-  std::array<CheckedItem, 3> checked_;
+  std::array<RememberedItem, 3> checked_;
   std::uint64_t uses_ = 0;
 };
 

@@ -2,11 +2,13 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "cli/command_failure.h"
 #include "cli/exit_status.h"
+#include "toolkit/core/short_copy.h"
 
 namespace varnello {
 
@@ -14,6 +16,9 @@ namespace {
 
 // How much of a piece of the input the second reading splits at a time.
 constexpr std::size_t SliceSize = 8 * 1024;
+// A record's five lines of 40 bytes, blank.
+constexpr std::size_t RecordBytes = FieldSelection::MaxFields * LabelBuffer::LineLength;
+const std::string BlankLines(RecordBytes, ' ');
 
 }  // namespace
 
@@ -112,12 +117,16 @@ void MergeRecords::queue(const CsvRecord& record) {
   slot.number = number_;
   slot.refusal.clear();
   // Five lines of 40 bytes, each filled out with blanks as the label takes it.
-  slot.start = pendingBytes_.size();
-  pendingBytes_.resize(slot.start + FieldSelection::MaxFields * LabelBuffer::LineLength, ' ');
+  slot.start = pendingUsed_;
+  pendingUsed_ += RecordBytes;
+  if (pendingBytes_.size() < pendingUsed_) pendingBytes_.resize(2 * pendingUsed_);
+  char* const lines = pendingBytes_.data() + slot.start;
+  std::memcpy(lines, BlankLines.data(), RecordBytes);
+  // A line is at most 40 bytes here, but for one that is refused.
   const auto line = [&](std::size_t i, std::string_view text) {
-    slot.lengths[i] = static_cast<std::uint8_t>(text.size());
-    std::memcpy(pendingBytes_.data() + slot.start + i * LabelBuffer::LineLength, text.data(),
-                text.size());
+    const std::size_t length = std::min(text.size(), LabelBuffer::LineLength);
+    slot.lengths[i] = static_cast<std::uint8_t>(length);
+    copyShort(lines + i * LabelBuffer::LineLength, text.data(), length);
   };
   if (record.printableAscii && fitsAsItStands(record.fields, format_.fields)) {
     if (format_.fields.everyColumn()) {
@@ -147,7 +156,7 @@ const MergeRecords::Pending* MergeRecords::nextPending() {
   try {
     while (pendingHead_ == pendingCount_ && !ended_) {
       pendingHead_ = pendingCount_ = 0;
-      pendingBytes_.clear();
+      pendingUsed_ = 0;
       if (unread_.empty()) unread_ = input_.next();
       if (unread_.empty()) {
         reader_->finish(take);
@@ -190,8 +199,7 @@ bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
 bool MergeRecords::nextLines(std::string_view& lines, long& number) {
   const Pending* record = nextPending();
   if (record == nullptr) return false;
-  lines = std::string_view(pendingBytes_)
-              .substr(record->start, FieldSelection::MaxFields * LabelBuffer::LineLength);
+  lines = std::string_view(pendingBytes_.data() + record->start, RecordBytes);
   number = record->number;
   return true;
 }

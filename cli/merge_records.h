@@ -87,6 +87,7 @@ class MergeRecords {
   std::unique_ptr<CsvReader> reader_;
   std::vector<Pending> pending_;
   std::string pendingBytes_;
+  std::size_t pendingUsed_ = 0;
   // What the second reading has of the input and not yet split.
   std::string_view unread_;
   std::size_t pendingHead_ = 0;

@@ -175,7 +175,7 @@ void LabelPrinter::printedLines(std::string_view lines, bool upper, std::string_
     at += LineBytes;
     line += LabelBuffer::LineLength;
   }
-  std::memcpy(at, tail.data(), tail.size());
+  if (!tail.empty()) std::memcpy(at, tail.data(), tail.size());
 }
 
 bool LabelPrinter::printsAs(const LabelBuffer& label, bool upper, int first, int last,

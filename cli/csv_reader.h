@@ -49,10 +49,15 @@ class CsvReader {
  public:
   enum class Separator { Comma, Tab };
   // Off: libcsv reads every line (the reference the scan is held against).
-  enum class PlainLineScan { On, Off };
+  // On: the scan looks at as many bytes at once as this processor can; the
+  // others name how many (one, sixteen, thirty-two), so that each can be
+  // held against libcsv where the processor runs it (see scanRuns).
+  enum class PlainLineScan { On, Off, Bytewise, Sse2, Avx2 };
   using RecordHandler = std::function<void(const CsvRecord&)>;
 
+  // Throws std::invalid_argument for a scan this processor does not run.
   explicit CsvReader(Separator separator, PlainLineScan scan = PlainLineScan::On);
+  static bool scanRuns(PlainLineScan scan);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
@@ -76,7 +81,7 @@ class CsvReader {
 
   std::unique_ptr<Parser> parser_;
   char separator_;
-  bool scanPlainLines_;
+  PlainLineScan scan_;  // Off or a width
   // The fields libcsv gave for the record being read, end to end, and where
   // each ends; a record libcsv completed waits in them until the parser
   // returns (an exception must not cross the C library).

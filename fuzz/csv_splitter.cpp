@@ -1,6 +1,6 @@
-// The merge reader's scan of plain lines against libcsv alone: any bytes, in
-// any pieces, give the same records, fields, lines and faults; a record said
-// to hold only printable ASCII does.
+// The merge reader's scan of plain lines, at each width this processor runs,
+// against libcsv alone: any bytes, in any pieces, give the same records,
+// fields, lines and faults; a record said to hold only printable ASCII does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,8 +21,7 @@ struct Read {
   std::vector<std::vector<std::string>> records;
   std::vector<long> lines;
   std::string fault;  // "LINE: text" of a CsvSyntaxError
-
-  bool operator==(const Read&) const = default;
+  std::vector<bool> printable;  // each record's printableAscii (libcsv says false)
 };
 
 // The records of `bytes`, cut where `cuts` says (ascending offsets).
@@ -33,6 +32,7 @@ Read readAll(std::string_view bytes, CsvReader::Separator separator,
   const auto take = [&out](const CsvRecord& r) {
     out.records.emplace_back(r.fields.begin(), r.fields.end());
     out.lines.push_back(r.line);
+    out.printable.push_back(r.printableAscii);
     if (!r.printableAscii) return;
     for (const std::string_view field : r.fields) {
       for (const char c : field)
@@ -93,15 +93,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Read libcsv = readAll(input, separator, CsvReader::PlainLineScan::Off, {});
   for (const std::vector<std::size_t>* cuts : {&even, &uneven}) {
-    require(readAll(input, separator, CsvReader::PlainLineScan::Off, *cuts) == libcsv,
+    const Read pieces = readAll(input, separator, CsvReader::PlainLineScan::Off, *cuts);
+    require(pieces.records == libcsv.records && pieces.lines == libcsv.lines &&
+                pieces.fault == libcsv.fault,
             "libcsv alone reads the same however the bytes come");
   }
+  // Every width of the scan, whole and in pieces; the widths also agree on
+  // which records are printable ASCII (the whole input is where most lines
+  // are taken by the scan, and where the blocks are whole).
   std::vector<std::size_t> whole;
-  for (const std::vector<std::size_t>* cuts : {&whole, &even, &uneven}) {
-    const Read scanned = readAll(input, separator, CsvReader::PlainLineScan::On, *cuts);
-    require(scanned.records == libcsv.records, "the scan gives libcsv's records and fields");
-    require(scanned.lines == libcsv.lines, "the scan gives libcsv's lines");
-    require(scanned.fault == libcsv.fault, "the scan gives libcsv's fault at its line");
+  std::vector<bool> printable;
+  bool first = true;
+  for (const auto scan : {CsvReader::PlainLineScan::Bytewise, CsvReader::PlainLineScan::Sse2,
+                          CsvReader::PlainLineScan::Avx2}) {
+    if (!CsvReader::scanRuns(scan)) continue;
+    for (const std::vector<std::size_t>* cuts : {&whole, &even, &uneven}) {
+      const Read scanned = readAll(input, separator, scan, *cuts);
+      require(scanned.records == libcsv.records, "the scan gives libcsv's records and fields");
+      require(scanned.lines == libcsv.lines, "the scan gives libcsv's lines");
+      require(scanned.fault == libcsv.fault, "the scan gives libcsv's fault at its line");
+      if (cuts != &whole) continue;
+      if (first) printable = scanned.printable;
+      require(scanned.printable == printable, "every width finds the same records printable");
+      first = false;
+    }
   }
   return 0;
 }

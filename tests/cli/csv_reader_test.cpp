@@ -15,13 +15,16 @@ struct Read {
 };
 
 // Feeds `bytes` in pieces of `piece` bytes (0: all at once).
+// `printable`, where given, gets each record's printableAscii.
 Read readAll(const std::string& bytes, CsvReader::Separator separator, std::size_t piece,
-             CsvReader::PlainLineScan scan = CsvReader::PlainLineScan::On) {
+             CsvReader::PlainLineScan scan = CsvReader::PlainLineScan::On,
+             std::vector<bool>* printable = nullptr) {
   Read out;
   CsvReader reader(separator, scan);
-  const auto take = [&out](const CsvRecord& r) {
+  const auto take = [&](const CsvRecord& r) {
     out.records.emplace_back(r.fields.begin(), r.fields.end());
     out.lines.push_back(r.line);
+    if (printable != nullptr) printable->push_back(r.printableAscii);
   };
   try {
     if (piece == 0) {
@@ -147,16 +150,61 @@ const std::string scanCases[] = {
     "\"a\tb\"\tc\n\"\"\t\"\"\"\"\n" + address + "\t\"x\ty\"\n",
 };
 
+// The widths of the scan this processor runs, by name.
+std::vector<std::pair<const char*, CsvReader::PlainLineScan>> scanWidths() {
+  std::vector<std::pair<const char*, CsvReader::PlainLineScan>> widths;
+  for (const auto& width : {std::pair{"bytewise", CsvReader::PlainLineScan::Bytewise},
+                            std::pair{"SSE2", CsvReader::PlainLineScan::Sse2},
+                            std::pair{"AVX2", CsvReader::PlainLineScan::Avx2}}) {
+    if (CsvReader::scanRuns(width.second)) widths.push_back(width);
+  }
+  return widths;
+}
+
 TEST(CsvReader, TheScanOfPlainLinesReadsAsLibcsvAlone) {
-  for (const std::string& bytes : scanCases) {
-    for (const auto separator : {CsvReader::Separator::Comma, CsvReader::Separator::Tab}) {
-      const Read libcsv = readAll(bytes, separator, 0, CsvReader::PlainLineScan::Off);
-      for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{17},
-                                std::size_t{64}, std::size_t{100}}) {
-        const Read scanned = readAll(bytes, separator, piece);
-        EXPECT_EQ(scanned.records, libcsv.records) << testing::PrintToString(bytes) << ", " << piece;
-        EXPECT_EQ(scanned.lines, libcsv.lines) << testing::PrintToString(bytes) << ", " << piece;
-        EXPECT_EQ(scanned.error, libcsv.error) << testing::PrintToString(bytes) << ", " << piece;
+  for (const auto& [width, scan] : scanWidths()) {
+    for (const std::string& bytes : scanCases) {
+      for (const auto separator : {CsvReader::Separator::Comma, CsvReader::Separator::Tab}) {
+        const Read libcsv = readAll(bytes, separator, 0, CsvReader::PlainLineScan::Off);
+        for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{17},
+                                  std::size_t{64}, std::size_t{100}}) {
+          const Read scanned = readAll(bytes, separator, piece, scan);
+          const std::string where = std::string(width) + ", " + testing::PrintToString(bytes) +
+                                    ", pieces of " + std::to_string(piece);
+          EXPECT_EQ(scanned.records, libcsv.records) << where;
+          EXPECT_EQ(scanned.lines, libcsv.lines) << where;
+          EXPECT_EQ(scanned.error, libcsv.error) << where;
+        }
+      }
+    }
+  }
+}
+
+// Each piece of a line at every place in the blocks of sixty-four bytes the
+// scan looks at, and on both sides of their edges: what is read, and which
+// records are known to be printable ASCII, are the same at every width.
+TEST(CsvReader, EveryWidthOfTheScanReadsAcrossTheEdgesOfItsBlocks) {
+  const std::string pieces[] = {
+      "\"a,b\"\r\n",  "x\r\n\"q\",", "\r\r\n\n",   "\"\"\r",      "\xC3\xA9,\"\t\"\n",
+      "\"ab\"c\n",    "\"two\nlines\"", "a\"b\n",      "\"a\"\"b\"\n", "\x7F\r\n",
+  };
+  for (const std::string& piece : pieces) {
+    for (std::size_t shift = 0; shift < 140; ++shift) {
+      const std::string bytes =
+          std::string(shift, 'y') + "," + piece + address + "\r\n" + address + "\n";
+      for (const auto separator : {CsvReader::Separator::Comma, CsvReader::Separator::Tab}) {
+        const Read libcsv = readAll(bytes, separator, 0, CsvReader::PlainLineScan::Off);
+        std::vector<bool> printable;
+        for (const auto& [width, scan] : scanWidths()) {
+          std::vector<bool> known;
+          const Read scanned = readAll(bytes, separator, 0, scan, &known);
+          const std::string where = std::string(width) + ", " + testing::PrintToString(bytes);
+          EXPECT_EQ(scanned.records, libcsv.records) << where;
+          EXPECT_EQ(scanned.lines, libcsv.lines) << where;
+          EXPECT_EQ(scanned.error, libcsv.error) << where;
+          if (printable.empty()) printable = known;
+          EXPECT_EQ(known, printable) << where;
+        }
       }
     }
   }
@@ -189,13 +237,12 @@ TEST(CsvReader, ARecordOfPrintableAsciiAloneIsKnownAsOne) {
       {"tabs between TSV fields", "a b\tc\t\"d, e\"\n", CsvReader::Separator::Tab, true},
       {"a tab inside quotes in TSV", "a\t\"b\tc\"\n", CsvReader::Separator::Tab, false},
   };
-  for (const auto& c : cases) {
-    CsvReader reader(c.separator);
-    std::vector<bool> printable;
-    const auto take = [&](const CsvRecord& r) { printable.push_back(r.printableAscii); };
-    reader.feed(c.bytes, take);
-    reader.finish(take);
-    EXPECT_EQ(printable, std::vector<bool>{c.printable}) << c.what;
+  for (const auto& [width, scan] : scanWidths()) {
+    for (const auto& c : cases) {
+      std::vector<bool> printable;
+      readAll(c.bytes, c.separator, 0, scan, &printable);
+      EXPECT_EQ(printable, std::vector<bool>{c.printable}) << c.what << ", " << width;
+    }
   }
 }
 

@@ -1,0 +1,321 @@
+#include "cli/plain_line_scan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace varnello {
+
+namespace {
+
+constexpr std::size_t BlockSize = 64;
+
+// The bytes of one block by what they are to the scan: bit i of each mask
+// stands for byte i.
+struct BlockBits {
+  std::uint64_t separators;
+  std::uint64_t quotes;
+  std::uint64_t crs;
+  std::uint64_t lfs;
+  std::uint64_t printable;  // 32 to 126
+};
+
+// Bit i: an odd number of the bits 0 to i are set. Over the quotes, that is
+// the bytes inside quotes and the quotes that open them.
+std::uint64_t prefixParity(std::uint64_t bits) {
+  bits ^= bits << 1;
+  bits ^= bits << 2;
+  bits ^= bits << 4;
+  bits ^= bits << 8;
+  bits ^= bits << 16;
+  bits ^= bits << 32;
+  return bits;
+}
+
+// Room for `size` fields at least.
+[[gnu::noinline]] std::string_view* grownRoom(std::vector<std::string_view>& room, std::size_t size) {
+  if (room.size() < size) room.resize(std::max(2 * room.size(), size));
+  return room.data();
+}
+
+// One scan over the bytes of a call, block after block. A line is plain when
+// each field is unquoted and holds no quote, or is quoted from its first byte
+// to the byte before the separator or line break that ends it, with no quote
+// and no line break between; as masks: quotes that open inside a field,
+// quotes that close before anything but the end of a field, and line breaks
+// inside quotes are faults. The lines before the first fault are handed
+// over, the fields found as the bits of the separators and line breaks
+// outside quotes.
+class Scan {
+ public:
+  Scan(std::string_view bytes, char separator, long line, std::vector<std::string_view>& fields,
+       const CsvReader::RecordHandler& onRecord)
+      : data_(bytes.data()),
+        separator_(separator),
+        line_(line),
+        fieldRoom_(&fields),
+        onRecord_(&onRecord),
+        lineStart_(data_),
+        fieldStart_(data_),
+        unprintableEnd_(data_) {
+    room();
+  }
+
+  long line() const { return line_; }
+  std::size_t taken() const { return static_cast<std::size_t>(lineStart_ - data_); }
+
+  // Reads the block of the bytes at `blockStart`, whose bytes are `bits` and the
+  // parity of whose quotes is `quoteParity`; false once it has met a line
+  // that is not plain (the scan ends at its start).
+  [[gnu::always_inline]] bool block(const char* blockStart, const BlockBits& bits,
+                                    std::uint64_t quoteParity) {
+    if (field_ > roomEnd_) room();
+    const std::uint64_t inside = quoteParity ^ inQuotes_;
+    inQuotes_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
+    const std::uint64_t breaks = bits.crs | bits.lfs;
+    const std::uint64_t bounds = (bits.separators | breaks) & ~inside;
+    const std::uint64_t opening = bits.quotes & inside;
+    const std::uint64_t closing = bits.quotes & ~inside;
+    const std::uint64_t faults = (opening & ~((bounds << 1) | lastBounds_ >> 63)) |
+                                 (((closing << 1) | lastClosing_ >> 63) & ~bounds) |
+                                 (breaks & inside);
+    lastBounds_ = bounds;
+    lastClosing_ = closing;
+    // Of CR LF the LF ends the line (a CR at the end of a block ends it
+    // itself, and the LF after it is an empty line).
+    std::uint64_t ends = bounds & ~(bits.crs & (bits.lfs >> 1));
+    // Separators outside quotes are no field's bytes; tabs inside are.
+    const std::uint64_t unprintable = ~(bits.printable | bounds);
+    if (faults != 0) ends &= (faults & (0 - faults)) - 1;
+
+    while (ends != 0) {
+      const char* const at = blockStart + std::countr_zero(ends);
+      ends &= ends - 1;
+      const std::size_t quoted = *fieldStart_ == '"';
+      *field_++ = std::string_view(fieldStart_ + quoted,
+                                   static_cast<std::size_t>(at - fieldStart_) - 2 * quoted);
+      fieldStart_ = at + 1;
+      if (*at == separator_) continue;
+      const bool lf = *at == '\n';
+      if (at > lineStart_) {
+        const std::size_t cr = lf && at[-1] == '\r';
+        // A line that holds nothing is no record.
+        if (at - cr > lineStart_) {
+          field_[-1] = std::string_view(field_[-1].data(), field_[-1].size() - cr);
+          const char* unprintableEnd = unprintableEnd_;
+          if (unprintable != 0) {
+            const std::uint64_t before =
+                unprintable & ((std::uint64_t{1} << (at - blockStart)) - 1);
+            if (before != 0) unprintableEnd = endOfLast(blockStart, before);
+          }
+          (*onRecord_)(CsvRecord{{fields_, static_cast<std::size_t>(field_ - fields_)}, line_,
+                                 unprintableEnd <= lineStart_});
+        }
+      }
+      line_ += lf;
+      field_ = fields_;
+      lineStart_ = fieldStart_;
+    }
+    if (unprintable != 0) unprintableEnd_ = endOfLast(blockStart, unprintable);
+    return faults == 0;
+  }
+
+ private:
+  // Just after the last byte of the block whose bit is set in `bits`.
+  static const char* endOfLast(const char* blockStart, std::uint64_t bits) {
+    return blockStart + (BlockSize - static_cast<std::size_t>(std::countl_zero(bits)));
+  }
+
+  // Makes room for a block's fields after those of the record under way.
+  void room() {
+    const std::size_t used = static_cast<std::size_t>(field_ - fields_);
+    fields_ = grownRoom(*fieldRoom_, used + 2 * BlockSize);
+    field_ = fields_ + used;
+    roomEnd_ = fields_ + fieldRoom_->size() - BlockSize;
+  }
+
+  // A copy of the scan is what a reader works on, held in registers.
+  const char* data_;
+  char separator_;
+  long line_;
+  std::vector<std::string_view>* fieldRoom_;
+  const CsvReader::RecordHandler* onRecord_;
+  std::string_view* fields_ = nullptr;
+  std::string_view* field_ = nullptr;    // the next field's place
+  std::string_view* roomEnd_ = nullptr;  // room for a block's fields up to here
+  const char* lineStart_;                // of the line under way
+  const char* fieldStart_;               // of the field under way
+  const char* unprintableEnd_;  // just after the last byte that makes a line unprintable
+  // Whether the last byte before the block was inside quotes (all ones); the
+  // bounds and closing quotes of the block before, of which the last bit
+  // counts. The bytes begin at a field.
+  std::uint64_t inQuotes_ = 0;
+  std::uint64_t lastBounds_ = std::uint64_t{1} << 63;
+  std::uint64_t lastClosing_ = 0;
+};
+
+// Each width reads `count` blocks from `blocks`, which are the bytes from
+// `blockStart` on (or a copy of them); false once the scan has ended.
+using BlockReader = bool (*)(Scan& scan, const unsigned char* blocks, std::size_t count,
+                             const char* blockStart, char separator);
+
+bool readBytewise(Scan& shared, const unsigned char* blocks, std::size_t count,
+                  const char* blockStart, char separator) {
+  const auto sep = static_cast<unsigned char>(separator);
+  Scan scan = shared;
+  std::size_t n = 0;
+  for (; n < count; ++n, blocks += BlockSize, blockStart += BlockSize) {
+    BlockBits bits{};
+    for (std::size_t i = 0; i < BlockSize; ++i) {
+      const unsigned char c = blocks[i];
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (c == sep) bits.separators |= bit;
+      if (c == '"') bits.quotes |= bit;
+      if (c == '\r') bits.crs |= bit;
+      if (c == '\n') bits.lfs |= bit;
+      if (c >= 0x20 && c < 0x7F) bits.printable |= bit;
+    }
+    if (!scan.block(blockStart, bits, prefixParity(bits.quotes))) break;
+  }
+  shared = scan;
+  return n == count;
+}
+
+#if defined(__x86_64__)
+
+// Bit i: byte i of the four sixteens has its top bit set.
+std::uint64_t sse2Mask(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const auto mask = [](__m128i v) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)));
+  };
+  return mask(a) | mask(b) << 16 | mask(c) << 32 | mask(d) << 48;
+}
+
+bool readSse2(Scan& shared, const unsigned char* blocks, std::size_t count,
+              const char* blockStart, char separator) {
+  const __m128i sep = _mm_set1_epi8(separator);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i space = _mm_set1_epi8(0x20);
+  Scan scan = shared;
+  std::size_t n = 0;
+  for (; n < count; ++n, blocks += BlockSize, blockStart += BlockSize) {
+    __m128i b[4];
+    for (int i = 0; i < 4; ++i)
+      b[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i));
+    const auto match = [&](__m128i v) {
+      return sse2Mask(_mm_cmpeq_epi8(b[0], v), _mm_cmpeq_epi8(b[1], v), _mm_cmpeq_epi8(b[2], v),
+                      _mm_cmpeq_epi8(b[3], v));
+    };
+    // 32 to 126 are those that, one higher, are above 32 as signed bytes.
+    const auto printable = [&](__m128i v) { return _mm_cmpgt_epi8(_mm_add_epi8(v, one), space); };
+    BlockBits bits;
+    bits.separators = match(sep);
+    bits.quotes = match(quote);
+    bits.crs = match(cr);
+    bits.lfs = match(lf);
+    bits.printable = sse2Mask(printable(b[0]), printable(b[1]), printable(b[2]), printable(b[3]));
+    if (!scan.block(blockStart, bits, prefixParity(bits.quotes))) break;
+  }
+  shared = scan;
+  return n == count;
+}
+
+// The AVX2 reader is compiled for AVX2 (and the bit instructions of the
+// same processors) alone, and runs only where the processor has them.
+[[gnu::target("avx2,bmi,bmi2,pclmul"), gnu::always_inline]] inline std::uint64_t avx2Mask(__m256i low, __m256i high) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(low))) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+[[gnu::target("avx2,bmi,bmi2,pclmul")]] bool readAvx2(Scan& shared, const unsigned char* blocks, std::size_t count,
+                            const char* blockStart, char separator) {
+  const __m256i sep = _mm256_set1_epi8(separator);
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i space = _mm256_set1_epi8(0x20);
+  const __m128i allOnes = _mm_set1_epi8(-1);
+  Scan scan = shared;
+  std::size_t n = 0;
+  for (; n < count; ++n, blocks += BlockSize, blockStart += BlockSize) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks + 32));
+    BlockBits bits;
+    bits.separators = avx2Mask(_mm256_cmpeq_epi8(low, sep), _mm256_cmpeq_epi8(high, sep));
+    bits.quotes = avx2Mask(_mm256_cmpeq_epi8(low, quote), _mm256_cmpeq_epi8(high, quote));
+    bits.crs = avx2Mask(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr));
+    bits.lfs = avx2Mask(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
+    bits.printable = avx2Mask(_mm256_cmpgt_epi8(_mm256_add_epi8(low, one), space),
+                              _mm256_cmpgt_epi8(_mm256_add_epi8(high, one), space));
+    // A carry-less product with all ones is the running parity.
+    const std::uint64_t parity = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
+        _mm_cvtsi64_si128(static_cast<long long>(bits.quotes)), allOnes, 0)));
+    if (!scan.block(blockStart, bits, parity)) break;
+  }
+  shared = scan;
+  return n == count;
+}
+
+#endif
+
+BlockReader readerFor(ScanWidth width) {
+#if defined(__x86_64__)
+  if (width == ScanWidth::Avx2) return readAvx2;
+  if (width == ScanWidth::Sse2) return readSse2;
+#endif
+  return readBytewise;
+}
+
+}  // namespace
+
+bool scanWidthRuns(ScanWidth width) {
+  switch (width) {
+    case ScanWidth::Bytewise:
+      return true;
+#if defined(__x86_64__)
+    case ScanWidth::Sse2:
+      return true;
+    case ScanWidth::Avx2:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
+#endif
+    default:
+      return false;
+  }
+}
+
+ScanWidth widestScanWidth() {
+  static const ScanWidth widest = scanWidthRuns(ScanWidth::Avx2)   ? ScanWidth::Avx2
+                                  : scanWidthRuns(ScanWidth::Sse2) ? ScanWidth::Sse2
+                                                                   : ScanWidth::Bytewise;
+  return widest;
+}
+
+std::size_t takePlainLines(std::string_view bytes, char separator, ScanWidth width, long& line,
+                           std::vector<std::string_view>& fields,
+                           const CsvReader::RecordHandler& onRecord) {
+  Scan scan(bytes, separator, line, fields, onRecord);
+  const BlockReader read = readerFor(width);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t whole = bytes.size() / BlockSize;
+  if (read(scan, data, whole, bytes.data(), separator) && bytes.size() % BlockSize != 0) {
+    // The last bytes, filled out with a letter, which is nothing to the scan.
+    unsigned char last[BlockSize];
+    std::memset(last, 'x', sizeof last);
+    std::memcpy(last, data + whole * BlockSize, bytes.size() % BlockSize);
+    read(scan, last, 1, bytes.data() + whole * BlockSize, separator);
+  }
+  line = scan.line();
+  return scan.taken();
+}
+
+}  // namespace varnello

@@ -22,9 +22,10 @@ const MissingModuleCase missingModuleCases[] = {
 
 class EndToEndMissingModule : public ::testing::TestWithParam<MissingModuleCase> {};
 
-// A copy of the program whose modules are not beside it: the screen starts
-// as always, and a print to the target whose module is missing is the
-// printer's usual fault; OK returns to the window, which goes on working.
+// A copy of the program with none of its modules beside it but the screen's
+// own: the screen starts as always, and a print to the target whose module is
+// missing is the printer's usual fault; OK returns to the window, which goes
+// on working.
 TEST_P(EndToEndMissingModule, APrintIsThePrintersUsualFault) {
   const MissingModuleCase& c = GetParam();
   TempDir install;
@@ -32,6 +33,8 @@ TEST_P(EndToEndMissingModule, APrintIsThePrintersUsualFault) {
   fs::create_directories(install.file("bin"));
   fs::create_directories(install.file("lib/varnello"));
   fs::copy_file(VARNELLO_BINARY, install.file("bin/varnello"));
+  const fs::path built = fs::path(VARNELLO_BINARY).parent_path().parent_path() / "lib" / "varnello";
+  fs::copy_file(built / "varnello-terminal.so", install.file("lib/varnello/varnello-terminal.so"));
   ProgramRun run({"--printer", c.printer}, {"CUPS_SERVER=/nonexistent/cups.sock"},
                  install.file("bin/varnello"));
   ASSERT_TRUE(run.untilMainWindow());

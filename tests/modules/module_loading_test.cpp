@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 const char* const CupsModule = "varnello-cups.so";
 const char* const PictureModule = "varnello-pictures.so";
+const char* const TerminalModule = "varnello-terminal.so";
 // The libraries that only some runs need, each with the module that needs it.
 struct Library {
   const char* file;
@@ -32,6 +33,8 @@ const Library OptionalLibraries[] = {
     {"libcairo.so.2", PictureModule},
     {"libfontconfig.so.1", PictureModule},
     {"libfreetype.so.6", PictureModule},
+    {"libncursesw.so.6", TerminalModule},
+    {"libtinfo.so.6", TerminalModule},
 };
 
 std::string fileText(const fs::path& path) {
@@ -51,7 +54,8 @@ struct Ran {
 };
 
 // Runs `program ARGS` in `dir` with NAME=VALUE settings added to the
-// environment, the dynamic loader telling in files of `dir` what it maps.
+// environment, the dynamic loader telling in files of `dir` what it maps. The
+// run has no controlling terminal: the screen finds none to take over.
 Ran run(const fs::path& program, const fs::path& dir, const std::vector<std::string>& args,
         const std::vector<std::string>& env = {}) {
   const fs::path outFile = dir / ".stdout";
@@ -59,7 +63,7 @@ Ran run(const fs::path& program, const fs::path& dir, const std::vector<std::str
   const fs::path loaderLog = dir / ".loader";
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    if (::setsid() < 0 || ::chdir(dir.c_str()) != 0) ::_exit(120);
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -109,6 +113,7 @@ class ModuleLoadingTest : public ::testing::Test {
     }
     writeText(work_ / "HOME.LBL", label);
     writeText(work_ / "job.prn", "\x1b\x6c\x0a" "Ann Smith\r\n12 Mill Lane\r\n\r\n");
+    writeText(work_ / "addresses.csv", "Ann Smith,12 Mill Lane,Hove\r\nBob Jones,3 Hill Road,Lewes\r\n");
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -138,7 +143,7 @@ TEST_F(ModuleLoadingTest, TheProgramLinksNoneOfTheLibrariesOnlySomeRunsNeed) {
   char block[4096];
   for (std::size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;) libraries.append(block, n);
   ASSERT_EQ(::pclose(pipe), 0);
-  EXPECT_NE(libraries.find("libncursesw.so"), std::string::npos) << libraries;
+  EXPECT_NE(libraries.find("libc.so.6"), std::string::npos) << libraries;
   for (const Library& library : OptionalLibraries)
     EXPECT_EQ(libraries.find(library.file), std::string::npos) << libraries;
 }
@@ -166,6 +171,12 @@ const LoadCase LoadCases[] = {
     {"an IPP printer", {"print", "HOME.LBL", "--printer", "ipp://127.0.0.1:9/ipp/print"}, 74,
      {CupsModule}},
     {"the printer list", {"--list-printers"}, 0, {CupsModule}},
+    // Standard output is no terminal here: the picture has no attributes to
+    // ask the terminal for.
+    {"a print drawn on standard output", {"print", "HOME.LBL", "--preview", "-"}, 0, {}},
+    {"a merge", {"print", "--merge", "addresses.csv", "--printer", "out.prn"}, 0, {}},
+    // The screen loads its module, and finds no terminal to run in.
+    {"the screen", {"--printer", "out.prn"}, 1, {TerminalModule}},
 };
 
 class EachRun : public ModuleLoadingTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -178,7 +189,9 @@ TEST_P(EachRun, MapsOnlyTheModulesItUses) {
   const Ran ran = run(VARNELLO_BINARY, work_, c.args, {NoCupsServer});
   EXPECT_EQ(ran.status, c.status) << ran.errors;
   ASSERT_TRUE(ran.loaded.contains("libc.so.6")) << "the loader's log was not read";
-  for (const char* module : {CupsModule, PictureModule}) {
+  // A module mapped is one that loaded: every symbol it needs, the program has.
+  EXPECT_EQ(ran.errors.find("cannot load"), std::string::npos) << ran.errors;
+  for (const char* module : {CupsModule, PictureModule, TerminalModule}) {
     const bool wanted = std::find(c.modules.begin(), c.modules.end(),
                                   std::string_view(module)) != c.modules.end();
     EXPECT_EQ(ran.loaded.contains(module), wanted) << module;
@@ -225,6 +238,7 @@ const MissingCase MissingCases[] = {
      "cannot draw PDF or PNG pictures", "out.pdf"},
     {"a PNG of a print", {"print", "HOME.LBL", "--preview", "out.png"}, 73, PictureModule,
      "cannot draw PDF or PNG pictures", "out.png"},
+    {"the screen", {"--printer", "out.prn"}, 1, TerminalModule, "varnello: cannot load", ""},
 };
 
 class WithoutItsModule : public ModuleLoadingTest,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks a built Debian package as a user meets it: the unpacked program
 # answers --version and --help, links none of the libraries its modules
-# link, and finds its modules (a PDF, a PNG, CUPS asked); nothing in it has
-# an RPATH; its manual page reads without a warning, the
+# link, and finds its modules (a PDF, a PNG, CUPS asked, the screen's own);
+# nothing in it has an RPATH; its manual page reads without a warning, the
 # documents Debian wants are there (gzipped manual page and changelog, the
 # copyright), the package names its files and dependencies, and it installs
 # (the installed program prints through a private cupsd) and removes cleanly,
@@ -28,12 +28,13 @@ done
 # executable) that the program loads from beside itself.
 modules="$unpacked/usr/lib/varnello"
 needed() { LC_ALL=C readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
-for lib in libcups libgnutls libcairo libfontconfig libfreetype; do
+for lib in libcups libgnutls libcairo libfontconfig libfreetype libncursesw libtinfo; do
   ! needed "$program" | grep -q "^$lib\." || fail "the program itself links $lib"
 done
 needed "$modules/varnello-cups.so" | grep -q '^libcups\.' || fail "varnello-cups.so does not link libcups"
 needed "$modules/varnello-pictures.so" | grep -q '^libcairo\.' || fail "varnello-pictures.so does not link cairo"
-for module in "$modules"/varnello-cups.so "$modules"/varnello-pictures.so; do
+needed "$modules/varnello-terminal.so" | grep -q '^libncursesw\.' || fail "varnello-terminal.so does not link ncursesw"
+for module in "$modules"/varnello-cups.so "$modules"/varnello-pictures.so "$modules"/varnello-terminal.so; do
   [ "$(stat -c %a "$module")" = 644 ] || fail "$module is not mode 644"
 done
 while IFS= read -r -d '' file; do
@@ -55,6 +56,9 @@ listing=$(CUPS_SERVER=/nonexistent/cups.sock "$program" --list-printers 2>&1) ||
 grep -q 'cannot load' <<<"$listing" && fail "the program does not find its CUPS module: $listing"
 grep -q -e 'CUPS server at /nonexistent/cups.sock' -e '^/dev/' <<<"$listing" ||
   fail "--list-printers did not ask CUPS: $listing"
+# The screen loads its module, and then finds no terminal (none is there).
+screen=$(cd "$work" && setsid -w "$program" </dev/null 2>&1) && fail "the screen ran without a terminal"
+grep -q 'no terminal to run in' <<<"$screen" || fail "the screen does not find its module: $screen"
 
 # Compressed as Debian wants, gzip -9n: the header holds no file name (flags
 # 0), no time stamp (0) and says best compression (2).

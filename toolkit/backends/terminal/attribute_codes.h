@@ -15,6 +15,8 @@ struct TerminalAttributeCodes {
   std::string normal;
 };
 
-TerminalAttributeCodes terminalAttributeCodes();
+// The module's reading of them (terminalAttributeCodes in terminal_service.h
+// is the program's).
+TerminalAttributeCodes readTerminalAttributeCodes();
 
 }  // namespace varnello

@@ -404,6 +404,4 @@ std::optional<int> TerminalBackend::endRequested() {
   return endSignal_;
 }
 
-std::unique_ptr<Backend> makeTerminalBackend() { return std::make_unique<TerminalBackend>(); }
-
 }  // namespace varnello

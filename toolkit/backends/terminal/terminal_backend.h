@@ -76,6 +76,4 @@ class TerminalBackend : public Backend {
   std::optional<CellGrid> shown_;
 };
 
-std::unique_ptr<Backend> makeTerminalBackend();
-
 }  // namespace varnello

@@ -117,9 +117,9 @@ void MergeRecords::queue(const CsvRecord& record) {
   slot.number = number_;
   slot.refusal.clear();
   // Five lines of 40 bytes, each filled out with blanks as the label takes it.
-  slot.start = pendingUsed_;
-  pendingUsed_ += RecordBytes;
-  if (pendingBytes_.size() < pendingUsed_) pendingBytes_.resize(2 * pendingUsed_);
+  slot.start = (pendingCount_ - 1) * RecordBytes;
+  if (pendingBytes_.size() < slot.start + RecordBytes)
+    pendingBytes_.resize(2 * (slot.start + RecordBytes));
   char* const lines = pendingBytes_.data() + slot.start;
   std::memcpy(lines, BlankLines.data(), RecordBytes);
   // A line is at most 40 bytes here, but for one that is refused.
@@ -151,12 +151,11 @@ void MergeRecords::queue(const CsvRecord& record) {
   for (std::size_t i = 0; i < label_.lineCount; ++i) line(i, label_.lines[i]);
 }
 
-const MergeRecords::Pending* MergeRecords::nextPending() {
+void MergeRecords::readPending() {
   const CsvReader::RecordHandler take = [this](const CsvRecord& record) { queue(record); };
   try {
     while (pendingHead_ == pendingCount_ && !ended_) {
       pendingHead_ = pendingCount_ = 0;
-      pendingUsed_ = 0;
       if (unread_.empty()) unread_ = input_.next();
       if (unread_.empty()) {
         reader_->finish(take);
@@ -179,6 +178,10 @@ const MergeRecords::Pending* MergeRecords::nextPending() {
   } catch (const CsvSyntaxError& fault) {
     changed(where(fault.line()) + fault.what());
   }
+}
+
+const MergeRecords::Pending* MergeRecords::nextPending() {
+  readPending();
   if (pendingHead_ == pendingCount_) return nullptr;
   const Pending& record = pending_[pendingHead_++];
   if (!record.refusal.empty()) changed(record.refusal);
@@ -196,12 +199,16 @@ bool MergeRecords::nextLabel(RecordLabel& label, long& number) {
   return true;
 }
 
-bool MergeRecords::nextLines(std::string_view& lines, long& number) {
-  const Pending* record = nextPending();
-  if (record == nullptr) return false;
-  lines = std::string_view(pendingBytes_.data() + record->start, RecordBytes);
-  number = record->number;
-  return true;
+std::string_view MergeRecords::nextRecordLines() {
+  readPending();
+  // The records read and not yet handed over, up to the first refused one;
+  // their slots lie end to end.
+  const std::size_t head = pendingHead_;
+  while (pendingHead_ < pendingCount_ && pending_[pendingHead_].refusal.empty()) ++pendingHead_;
+  if (pendingHead_ == head && pendingHead_ < pendingCount_)
+    changed(pending_[pendingHead_].refusal);
+  return std::string_view(pendingBytes_.data() + head * RecordBytes,
+                          (pendingHead_ - head) * RecordBytes);
 }
 
 }  // namespace varnello

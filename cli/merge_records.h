@@ -48,15 +48,16 @@ class MergeRecords {
   // The next record's label and number; false after the last. Throws
   // CommandFailure (bad data) if a record fails now that passed before.
   bool nextLabel(RecordLabel& label, long& number);
-  // The same as the five lines of a label by the store rule, 40 bytes each,
-  // end to end; a line the record lacks is blank. They stay valid until the
-  // next call.
-  bool nextLines(std::string_view& lines, long& number);
+  // The next records, one or more, as the five lines of a label each by the
+  // store rule, 40 bytes each, end to end (a line a record lacks is blank);
+  // empty after the last. They stay valid until the next call. Throws as
+  // nextLabel() does when the next record fails now.
+  std::string_view nextRecordLines();
 
  private:
   // A record of the second reading, checked and made label lines as it is
   // read; its five lines wait in `pendingBytes_`, 40 bytes each, filled out
-  // with blanks.
+  // with blanks, after those of the records before it.
   struct Pending {
     std::size_t start = 0;
     std::array<std::uint8_t, FieldSelection::MaxFields> lengths{};
@@ -68,6 +69,8 @@ class MergeRecords {
   // The next record of the second reading, read as needed; null after the
   // last.
   const Pending* nextPending();
+  // Reads on until a record waits or the input ends.
+  void readPending();
   // Takes a record of the second reading into `pending_`.
   void queue(const CsvRecord& record);
   bool takeHeader(const CsvRecord& record, const Reporter* report);
@@ -87,7 +90,6 @@ class MergeRecords {
   std::unique_ptr<CsvReader> reader_;
   std::vector<Pending> pending_;
   std::string pendingBytes_;
-  std::size_t pendingUsed_ = 0;
   // What the second reading has of the input and not yet split.
   std::string_view unread_;
   std::size_t pendingHead_ = 0;

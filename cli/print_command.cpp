@@ -263,9 +263,9 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
   try {
     if (records) {
       records->startLabels(options.startAt);
-      long number = 0;
       printer.printRecords(job, [&](std::string_view& lines) {
-        return records->nextLines(lines, number);
+        lines = records->nextRecordLines();
+        return !lines.empty();
       });
     } else {
       printer.print(job);

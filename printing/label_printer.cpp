@@ -21,6 +21,8 @@ constexpr std::size_t BlankBlockLines = 512;
 // Standard copies between two looks at the progress line.
 constexpr std::size_t CopiesPerHandOver = 64;
 constexpr std::size_t LineBytes = LabelBuffer::LineLength + LineEnd.size();
+// The five lines a record fills.
+constexpr std::size_t RecordBytes = 5 * LabelBuffer::LineLength;
 
 // The progress line follows the print also while the printer keeps the stream
 // waiting, which on a slow printer is most of the time.
@@ -114,13 +116,11 @@ void LabelPrinter::printRecords(const PrintJob& job, const NextLines& next) {
     // Punctuation blanked to 0 makes the lines control codes and all: the
     // label goes through the print of labels as they are filled in.
     const int firstLine = twoPart ? 6 : 1;
+    std::string_view lines;
     print(job, [&](LabelBuffer& label) {
-      std::string_view lines;
-      if (!next(lines)) return false;
-      for (int i = 0; i < 5; ++i)
-        label.setLine(firstLine + i, lines.substr(static_cast<std::size_t>(i) *
-                                                      LabelBuffer::LineLength,
-                                                  LabelBuffer::LineLength));
+      if (lines.empty() && !next(lines)) return false;
+      for (int i = 0; i < 5; ++i, lines.remove_prefix(LabelBuffer::LineLength))
+        label.setLine(firstLine + i, lines.substr(0, LabelBuffer::LineLength));
       return true;
     });
     return;
@@ -134,20 +134,23 @@ void LabelPrinter::printRecords(const PrintJob& job, const NextLines& next) {
       toBlankRun_ = printer_.check(fewBlankLines(job.SkipAfter));
     }
     bool first = true;
-    std::string_view lines;
-    while (next(lines)) {
-      if (twoPart) {
-        if (job.upperCase) {
-          recordLines_.assign(lines);
-          for (char& c : recordLines_) c = upperCase(c);
-          lines = recordLines_;
-        }
-        sendRecordTwoPart(lines, job, first, progress);
-      } else {
-        printedLines(lines, job.upperCase, LineEnd, firstPart_);
-        sendStandard(firstPart_, job.copies, first, progress);
+    std::string_view records;
+    while (next(records)) {
+      if (job.upperCase && twoPart) {
+        recordLines_.assign(records);
+        for (char& c : recordLines_) c = upperCase(c);
+        records = recordLines_;
       }
-      if (job.copies >= 1) first = false;
+      for (; records.size() >= RecordBytes; records.remove_prefix(RecordBytes)) {
+        const std::string_view lines = records.substr(0, RecordBytes);
+        if (twoPart) {
+          sendRecordTwoPart(lines, job, first, progress);
+        } else {
+          printedLines(lines, job.upperCase, LineEnd, firstPart_);
+          sendStandard(firstPart_, job.copies, first, progress);
+        }
+        if (job.copies >= 1) first = false;
+      }
     }
   });
 }

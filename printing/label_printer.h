@@ -39,9 +39,9 @@ class LabelPrinter {
   // failure of `next` ends the job as a fault does. print(job) is the print
   // of the job's label alone.
   void print(const PrintJob& job, const NextLabel& next);
-  // The lines of the next record: the five lines it fills (1-5 of a standard
-  // label, the To part 6-10 of a two-part one), 40 bytes each, end to end;
-  // false after the last.
+  // The lines of the next records, one or more: the five lines each fills
+  // (1-5 of a standard label, the To part 6-10 of a two-part one), 40 bytes
+  // each, end to end; false after the last.
   using NextLines = std::function<bool(std::string_view& lines)>;
   // The same print as print(job, next) with `next` setting those lines of
   // the job's label from each record, made straight from the record's lines.

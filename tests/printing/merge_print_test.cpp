@@ -39,18 +39,23 @@ std::string merged(const PrintJob& job, const std::vector<std::vector<std::strin
   return target.text();
 }
 
-// The same merge with each record handed over as its five lines.
+// The same merge with the records handed over as their five lines,
+// `perCall` records at a time.
 std::string mergedLines(const PrintJob& job, const std::vector<std::vector<std::string>>& records,
-                        MemoryPrinterTarget& target) {
+                        MemoryPrinterTarget& target, std::size_t perCall = 1) {
   PrinterStream stream{&target};
   std::size_t next = 0;
   std::string lines;
   LabelPrinter{stream}.printRecords(job, [&](std::string_view& given) {
     if (next == records.size()) return false;
-    const auto& record = records[next++];
-    lines.assign(5 * LabelBuffer::LineLength, ' ');
-    for (std::size_t i = 0; i < record.size(); ++i)
-      lines.replace(i * LabelBuffer::LineLength, record[i].size(), record[i]);
+    lines.clear();
+    for (std::size_t n = 0; n < perCall && next < records.size(); ++n) {
+      const auto& record = records[next++];
+      std::string five(5 * LabelBuffer::LineLength, ' ');
+      for (std::size_t i = 0; i < record.size(); ++i)
+        five.replace(i * LabelBuffer::LineLength, record[i].size(), record[i]);
+      lines += five;
+    }
     given = lines;
     return true;
   });
@@ -111,9 +116,12 @@ TEST(MergePrintTest, IsTheSetUpSequenceThenEachRecordsLabelAsItPrintsAlone) {
     }
     EXPECT_EQ(shown(merge), shown(expected));
     EXPECT_EQ(target.jobsEnded(), 1);
-    MemoryPrinterTarget linesTarget;
-    EXPECT_EQ(shown(mergedLines(job, Records, linesTarget)), shown(expected));
-    EXPECT_EQ(linesTarget.jobsEnded(), 1);
+    for (const std::size_t perCall : {std::size_t{1}, std::size_t{2}, Records.size()}) {
+      SCOPED_TRACE(std::to_string(perCall) + " records at a time");
+      MemoryPrinterTarget linesTarget;
+      EXPECT_EQ(shown(mergedLines(job, Records, linesTarget, perCall)), shown(expected));
+      EXPECT_EQ(linesTarget.jobsEnded(), 1);
+    }
   }
 }
 
@@ -135,8 +143,10 @@ TEST(MergePrintTest, RecordsHandedOverAsLinesPrintAsTheirLabelsAloneAlsoWithCont
       std::string expected = SetUpBytes;
       for (const auto& record : records)
         expected += alone(withLines(job, 6, record)).substr(SetUpBytes.size());
-      MemoryPrinterTarget target;
-      EXPECT_EQ(shown(mergedLines(job, records, target)), shown(expected));
+      for (const std::size_t perCall : {std::size_t{1}, records.size()}) {
+        MemoryPrinterTarget target;
+        EXPECT_EQ(shown(mergedLines(job, records, target, perCall)), shown(expected));
+      }
     }
   }
 }

@@ -24,6 +24,7 @@ class CountingTarget : public PrinterTarget {
   void write(std::span<const std::uint8_t> bytes) override;
   void endJob() override;
   void abortJob() noexcept override;
+  std::size_t blockSize() const override { return printer_.blockSize(); }
 
   std::uint64_t taken() const { return taken_; }
 

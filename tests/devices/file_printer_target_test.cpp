@@ -52,6 +52,31 @@ TEST(FilePrinterTarget, AFifoReceivesTheBytesAndAReaderGoneIsADeviceFault) {
   EXPECT_EQ(errorNumberOf([&] { target.write(bytesOf("DEF")); }), err::DeviceFault);
 }
 
+// A regular file (or one still to be made) takes large blocks; a FIFO, read
+// by a printer program, a printer's.
+TEST(FilePrinterTarget, WritesLargeBlocksOnlyToARegularFile) {
+  PrinterTempDir dir;
+  const std::string made = dir / "made.prn";
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    FilePrinterTarget existing(made);
+    existing.write(bytesOf("A"));
+  }
+  EXPECT_EQ(FilePrinterTarget(made).blockSize(), FilePrinterTarget::RegularFileBlockSize);
+  EXPECT_EQ(FilePrinterTarget(dir / "new.prn").blockSize(),
+            FilePrinterTarget::RegularFileBlockSize);
+  EXPECT_EQ(FilePrinterTarget(fifo).blockSize(), PrinterStream::BlockSize);
+  // The stream writes a regular file in blocks of that size: more than a
+  // printer's block waits for the end of the job.
+  FilePrinterTarget target(made);
+  PrinterStream stream(&target);
+  stream.print(std::string(PrinterStream::BlockSize + 100, 'x'));
+  EXPECT_EQ(readFile(made), "A");
+  stream.endJob();
+  EXPECT_GT(readFile(made).size(), 1 + PrinterStream::BlockSize + 100);
+}
+
 struct PathFault {
   const char* name;
   std::function<std::string(const PrinterTempDir&)> make;  // the path, with the fault in place

@@ -23,6 +23,7 @@
 #include "tests/devices/printer_test_support.h"
 #include "tests/devices/scratch_dir.h"
 #include "tests/print_cli/print_run.h"
+#include "toolkit/devices/file_printer_target.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/speaker.h"
 #include "toolkit/testing/headless_backend.h"
@@ -487,12 +488,12 @@ TEST_F(PrintCommandTest, APrinterFaultMidMergeSaysHowFarItGotAndTheCommandThatGo
   writeBytes("list.csv", csv);
   const std::vector<std::string> args = {"print", "--merge",   "list.csv", "--copies",
                                          "2",     "--printer", "part1.prn"};
-  const PrintRun failed = runWithFileLimit(args, 200000);
+  // Only whole blocks the printer took count: two of a regular file's.
+  const std::uint64_t taken = 2 * FilePrinterTarget::RegularFileBlockSize;
+  const PrintRun failed = runWithFileLimit(args, taken + 1000);
   ASSERT_EQ(failed.status, 74) << failed.errors;
-  // Only whole blocks the printer took count: three of 64 KiB.
-  const std::uint64_t taken = 3 * 65536;
-  const long labels = static_cast<long>((taken - 3) / 212);  // 927
-  const long record = 1 + labels / 2;                        // 464, whose copies were under way
+  const long labels = static_cast<long>((taken - 3) / 212);  // 2473
+  const long record = 1 + labels / 2;                        // 1237, whose copies were under way
   const std::string resume = std::string(VARNELLO_BINARY) +
                              " print --merge list.csv --copies 2 --printer part1.prn --start-at " +
                              std::to_string(record);
@@ -519,13 +520,19 @@ TEST_F(PrintCommandTest, APrinterFaultMidMergeSaysHowFarItGotAndTheCommandThatGo
 
 TEST_F(PrintCommandTest, APrinterFaultOfASingleLabelResumesByCopy) {
   writeLabel("HOME.LBL", Home);
-  const PrintRun failed =
-      runWithFileLimit({"print", "HOME.LBL", "--copies", "2000", "--printer", "out.prn"}, 100000);
+  // One block of a regular file's went whole.
+  const std::size_t block = FilePrinterTarget::RegularFileBlockSize;
+  const PrintRun failed = runWithFileLimit(
+      {"print", "HOME.LBL", "--copies", "5000", "--printer", "out.prn"}, block + 1000);
   ASSERT_EQ(failed.status, 74);
-  EXPECT_NE(failed.errors.find("309 of 2000 labels went to the printer"), std::string::npos)
+  const std::string copies = std::to_string((block - 3) / 212);  // 1236
+  const std::string next = std::to_string((block - 3) / 212 + 1);
+  EXPECT_NE(failed.errors.find(copies + " of 5000 labels went to the printer"), std::string::npos)
       << failed.errors;
-  EXPECT_NE(failed.errors.find("to go on with copy 310:\n  " + std::string(VARNELLO_BINARY) +
-                               " print HOME.LBL --copies 2000 --printer out.prn --start-at 310\n"),
+  EXPECT_NE(failed.errors.find("to go on with copy " + next + ":\n  " +
+                               std::string(VARNELLO_BINARY) +
+                               " print HOME.LBL --copies 5000 --printer out.prn --start-at " +
+                               next + "\n"),
             std::string::npos)
       << failed.errors;
 }

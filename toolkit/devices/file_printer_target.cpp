@@ -1,6 +1,7 @@
 #include "toolkit/devices/file_printer_target.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,7 +39,23 @@ int errorNumber(int error) {
 
 }  // namespace
 
-FilePrinterTarget::FilePrinterTarget(std::string path) : path_(std::move(path)) {
+namespace {
+
+// Only a guess at what the path will be when it is opened, which decides
+// nothing but the size of the writes.
+std::size_t blockSizeFor(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    return errno == ENOENT ? FilePrinterTarget::RegularFileBlockSize
+                           : PrinterTarget::DefaultBlockSize;
+  return S_ISREG(info.st_mode) ? FilePrinterTarget::RegularFileBlockSize
+                               : PrinterTarget::DefaultBlockSize;
+}
+
+}  // namespace
+
+FilePrinterTarget::FilePrinterTarget(std::string path)
+    : path_(std::move(path)), blockSize_(blockSizeFor(path_)) {
   ignoreBrokenPipes();
 }
 

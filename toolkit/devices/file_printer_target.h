@@ -21,12 +21,17 @@ class FilePrinterTarget : public PrinterTarget {
   void write(std::span<const std::uint8_t> bytes) override;
   void endJob() override;
   void abortJob() noexcept override;
+  // RegularFileBlockSize for a regular file, or a path where there is none
+  // yet (one is made); a FIFO or a device gets a printer's.
+  std::size_t blockSize() const override { return blockSize_; }
+  static constexpr std::size_t RegularFileBlockSize = 256 * 1024;
 
  private:
   [[noreturn]] void fault(const char* doing, int error);
 
   std::string path_;
   int fd_ = -1;
+  std::size_t blockSize_;
 };
 
 }  // namespace varnello

@@ -173,7 +173,8 @@ std::size_t PrinterStream::columnsOf(const std::uint8_t* bytes, std::size_t coun
   return taken;
 }
 
-PrinterStream::PrinterStream(PrinterTarget* target) : target_(target), buffer_(BlockSize) {
+PrinterStream::PrinterStream(PrinterTarget* target)
+    : target_(target), buffer_(target != nullptr ? target->blockSize() : BlockSize) {
   if (target_ != nullptr) target_->setWaitHook([this] { checkpoint(); });
 }
 

@@ -93,7 +93,8 @@ class PrinterStream {
   bool inSequence() const { return sequence_.left != 0; }
 
   static constexpr int Width = 80;
-  static constexpr std::size_t BlockSize = 64 * 1024;
+  // The block size without a target, and of most targets.
+  static constexpr std::size_t BlockSize = PrinterTarget::DefaultBlockSize;
 
  private:
   // Where the stream is in a control sequence.

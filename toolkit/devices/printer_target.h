@@ -32,6 +32,12 @@ class PrinterTarget {
   // The name the next job goes by, for targets that keep jobs by name (a
   // CUPS queue); it lasts for that one job.
   virtual void nameJob(const std::string& /*name*/) {}
+  // How many bytes the printer stream gathers for each write: a printer gets
+  // small blocks, so that a fault loses little of what is counted as sent and
+  // a stop is heard soon; a regular file takes large ones, at less cost per
+  // byte.
+  virtual std::size_t blockSize() const { return DefaultBlockSize; }
+  static constexpr std::size_t DefaultBlockSize = 64 * 1024;
 
   // Called about every WaitTick while the target waits for the printer to
   // take bytes or to finish a job, so that a long wait can show progress or

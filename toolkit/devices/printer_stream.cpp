@@ -405,7 +405,7 @@ PrinterStream::CheckedItem PrinterStream::check(std::string_view bytes) const {
   return item;
 }
 
-bool PrinterStream::printIfUnchanged(const CheckedItem& item) {
+bool PrinterStream::printJudgedItem(const CheckedItem& item) {
   const std::string_view text = item.bytes();
   // Elsewhere than where it was judged, it is judged again.
   if (text.empty() || item.column_ != column_ || sequence_.left != 0 ||
@@ -423,17 +423,17 @@ namespace {
 
 // Copies `count` lines of `width` bytes (16 or more) to `to`, each followed by
 // CR LF, and says whether any byte of them is a control code, looked at as
-// it is copied (a byte below 32 is its own minimum with 31).
+// it is copied.
 template <std::size_t FixedWidth = 0>
 bool copyLines(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
                std::size_t width = FixedWidth) {
   if constexpr (FixedWidth != 0) width = FixedWidth;
-  const __m128i last = _mm_set1_epi8(31);
-  __m128i codes = _mm_setzero_si128();
+  // The least byte of all, kept as they go by: one instruction a block.
+  __m128i least = _mm_set1_epi8(static_cast<char>(0xFF));
   const auto move = [&](std::uint8_t* into, const std::uint8_t* bytes) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(into), block);
-    codes = _mm_or_si128(codes, _mm_cmpeq_epi8(_mm_min_epu8(block, last), block));
+    least = _mm_min_epu8(least, block);
   };
   for (std::size_t n = 0; n < count; ++n, to += width + LineEnd.size(), from += width) {
     for (std::size_t i = 0; i + 16 <= width; i += 16) move(to + i, from + i);
@@ -441,6 +441,8 @@ bool copyLines(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
     to[width] = CarriageReturn;
     to[width + 1] = LineFeed;
   }
+  // A control code is below 32: then so is the least byte.
+  const __m128i codes = _mm_cmpeq_epi8(_mm_min_epu8(least, _mm_set1_epi8(31)), least);
   return _mm_movemask_epi8(codes) != 0;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -72,8 +73,20 @@ class PrinterStream {
   bool printIfUnchanged(std::string_view bytes);
   // The item judged at the column the stream stands in.
   CheckedItem check(std::string_view bytes) const;
-  // printIfUnchanged() of the item's bytes.
-  bool printIfUnchanged(const CheckedItem& item);
+  // printIfUnchanged() of the item's bytes. Where it was judged, and with
+  // room in the buffer, it is copied as it stands.
+  bool printIfUnchanged(const CheckedItem& item) {
+    const std::size_t size = item.bytes_.size();
+    if (item.unchanged_ && size != 0 && target_ != nullptr && item.column_ == column_ &&
+        sequence_.left == 0 && !(afterCr_ && item.bytes_.front() == '\n') &&
+        buffer_.size() - used_ >= size) {
+      std::memcpy(buffer_.data() + used_, item.bytes_.data(), size);
+      used_ += size;
+      afterCr_ = false;
+      return true;
+    }
+    return printJudgedItem(item);
+  }
   // Lines of `width` bytes (`lines` holds them end to end), each followed by
   // CR LF, if they go out byte for byte as printIfUnchanged() of them with
   // their CR LFs would send them, and whether they did; when they would not,
@@ -110,6 +123,8 @@ class PrinterStream {
   std::size_t columnsOf(const std::uint8_t* bytes, std::size_t count) const;
   void sendItem(std::string_view text);
   bool goesOutUnchanged(std::string_view text) const;
+  // printIfUnchanged() of a judged item, every case.
+  bool printJudgedItem(const CheckedItem& item);
   // The same outside a control sequence and not right after a CR, from
   // `column`.
   static bool goesOutUnchangedFrom(std::string_view text, int column);

@@ -236,9 +236,15 @@ void LabelPrinter::sendRecordTwoPart(std::string_view toLines, const PrintJob& j
   const std::string_view fromPart = std::string_view(firstPart_).substr(0, 5 * LineBytes);
   // As sendWithBlankRun() sends the From part, from the item judged once.
   const bool fromWithBlankRun = firstPart_.size() > fromPart.size() || job.SkipBefore < 0;
+  // The blank lines after the To part, where they are few, are one judged item.
+  const bool toWithBlankRun = !toBlankRun_.bytes().empty() || job.SkipAfter < 0;
   bool toPartMade = false;
   for (int copy = 1; copy <= job.copies; ++copy) {
     progress.at(copy);
+    // The whole label in one go, where the stream can tell at once.
+    if (!(first && copy == 1) && fromWithBlankRun && toWithBlankRun &&
+        printer_.printLinesIfUnchanged(fromItem_, toLines, LabelBuffer::LineLength, toBlankRun_))
+      continue;
     if (first && copy == 1) {
       sendFirstCopyPart(fromPart);
       sendBlankRun(job.SkipBefore, copy, progress);

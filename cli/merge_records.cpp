@@ -38,8 +38,8 @@ bool MergeRecords::takeHeader(const CsvRecord& record, const Reporter* report) {
   return unknown.empty();
 }
 
-void MergeRecords::readRecords(const std::function<void(const CsvRecord&, long)>& onRecord,
-                               const Reporter* report) {
+template <typename OnRecord>
+void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report) {
   CsvReader reader(format_.separator);
   bool headerSeen = !format_.header;
   long number = 0;

@@ -76,9 +76,10 @@ class MergeRecords {
   bool takeHeader(const CsvRecord& record, const Reporter* report);
   [[noreturn]] void changed(const std::string& what) const;
 
-  // Calls `onRecord` for each record after the header, numbered from 1.
-  void readRecords(const std::function<void(const CsvRecord&, long record)>& onRecord,
-                   const Reporter* report);
+  // Calls `onRecord(record, number)` for each record after the header,
+  // numbered from 1.
+  template <typename OnRecord>
+  void readRecords(const OnRecord& onRecord, const Reporter* report);
   std::string where(long line) const;
 
   MergeInput& input_;

@@ -189,18 +189,6 @@ void checkRecord(std::span<const std::string_view> fields, const FieldSelection&
   check(fields, selection, options, nullptr, problems);
 }
 
-bool fitsAsItStands(std::span<const std::string_view> fields, const FieldSelection& selection) {
-  if (selection.everyColumn()) {
-    if (fields.size() > FieldSelection::MaxFields) return false;
-    for (const std::string_view field : fields)
-      if (field.size() > MaxCharacters) return false;
-    return true;
-  }
-  for (const std::size_t column : selection.columns())
-    if (column >= fields.size() || fields[column].size() > MaxCharacters) return false;
-  return true;
-}
-
 void checkRecord(std::span<const std::string> fields, const FieldSelection& selection,
                  const RecordCheckOptions& options, RecordLabel& label,
                  std::vector<RecordProblem>& problems) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/field_selection.h"
+#include "storage/label_buffer.h"
 
 namespace varnello {
 
@@ -47,7 +48,19 @@ void checkRecord(std::span<const std::string_view> fields, const FieldSelection&
 // For a record whose fields hold nothing but printable ASCII (32 to 126):
 // whether it has no problem at all, so that its selected fields are its label
 // lines as they stand.
-bool fitsAsItStands(std::span<const std::string_view> fields, const FieldSelection& selection);
+inline bool fitsAsItStands(std::span<const std::string_view> fields,
+                           const FieldSelection& selection) {
+  constexpr std::size_t MostCharacters = LabelBuffer::LineLength;
+  if (selection.everyColumn()) {
+    if (fields.size() > FieldSelection::MaxFields) return false;
+    bool fit = true;
+    for (const std::string_view field : fields) fit &= field.size() <= MostCharacters;
+    return fit;
+  }
+  for (const std::size_t column : selection.columns())
+    if (column >= fields.size() || fields[column].size() > MostCharacters) return false;
+  return true;
+}
 // The same for fields held as strings.
 void checkRecord(std::span<const std::string> fields, const FieldSelection& selection,
                  const RecordCheckOptions& options, RecordLabel& label,

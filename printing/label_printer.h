@@ -87,6 +87,8 @@ class LabelPrinter {
   // them as they stand.
   void sendRecordTwoPart(std::string_view toLines, const PrintJob& job, bool first,
                          PrintProgress& progress);
+  bool fromItemHasBlankRun(const PrintJob& job) const;
+  bool toBlankRunIsItem(const PrintJob& job) const;
   void sendWithBlankRun(std::string_view part, std::string_view withBlankRun, std::int16_t skip,
                         int copy, PrintProgress& progress);
   void sendFirstCopyPart(std::string_view part);

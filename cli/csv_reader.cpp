@@ -47,7 +47,8 @@ CsvReader::PlainLineScan chosenScan(CsvReader::PlainLineScan scan) {
         return CsvReader::PlainLineScan::Bytewise;
     }
   }
-  if (!CsvReader::scanRuns(scan)) throw std::invalid_argument("this processor cannot run that scan");
+  if (!CsvReader::scanRuns(scan))
+    throw std::invalid_argument("this processor cannot run that scan");
   return scan;
 }
 

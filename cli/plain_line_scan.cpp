@@ -38,43 +38,40 @@ std::uint64_t prefixParity(std::uint64_t bits) {
 }
 
 // Room for `size` fields at least.
-[[gnu::noinline]] std::string_view* grownRoom(std::vector<std::string_view>& room, std::size_t size) {
+[[gnu::noinline]] std::string_view* grownRoom(std::vector<std::string_view>& room,
+                                              std::size_t size) {
   if (room.size() < size) room.resize(std::max(2 * room.size(), size));
   return room.data();
 }
 
-// One scan over the bytes of a call, block after block. A line is plain when
-// each field is unquoted and holds no quote, or is quoted from its first byte
-// to the byte before the separator or line break that ends it, with no quote
-// and no line break between; as masks: quotes that open inside a field,
-// quotes that close before anything but the end of a field, and line breaks
-// inside quotes are faults. The lines before the first fault are handed
-// over, the fields found as the bits of the separators and line breaks
-// outside quotes.
-class Scan {
+// Where the fields of a block end: at separators and line breaks outside
+// quotes (of CR LF at the LF), up to the first line that is not plain; and
+// the bytes that make a line unprintable.
+struct BlockEnds {
+  std::uint64_t ends;
+  std::uint64_t lineEnds;
+  std::uint64_t unprintable;
+};
+
+// How many blocks' ends are found before their fields are taken: the loop
+// that finds them calls nothing, and so keeps its masks, its constants and
+// what it carries from block to block in registers.
+constexpr std::size_t Batch = 16;
+
+// Finds where fields end, block after block, with what it needs to know of
+// the block before. A line is plain when each field is unquoted and holds no
+// quote, or is quoted from its first byte to the byte before the separator or
+// line break that ends it, with no quote and no line break between; as
+// masks: quotes that open inside a field, quotes that close before anything
+// but the end of a field, and line breaks inside quotes are faults.
+class EndFinder {
  public:
-  Scan(std::string_view bytes, char separator, long line, std::vector<std::string_view>& fields,
-       const CsvReader::RecordHandler& onRecord)
-      : data_(bytes.data()),
-        separator_(separator),
-        line_(line),
-        fieldRoom_(&fields),
-        onRecord_(&onRecord),
-        lineStart_(data_),
-        fieldStart_(data_),
-        unprintableEnd_(data_) {
-    room();
-  }
-
-  long line() const { return line_; }
-  std::size_t taken() const { return static_cast<std::size_t>(lineStart_ - data_); }
-
-  // Reads the block of the bytes at `blockStart`, whose bytes are `bits` and the
-  // parity of whose quotes is `quoteParity`; false once it has met a line
-  // that is not plain (the scan ends at its start).
-  [[gnu::always_inline]] bool block(const char* blockStart, const BlockBits& bits,
-                                    std::uint64_t quoteParity) {
-    if (field_ > roomEnd_) room();
+  // Finds where the fields of a block end, from its bytes `bits` and the
+  // parity of its quotes `quoteParity`; false when the block holds the
+  // start of a line that is not plain, whose line end and those after it are
+  // left out.
+  [[gnu::always_inline]] bool findEnds(const BlockBits& bits, std::uint64_t quoteParity,
+                                       BlockEnds& out) {
     const std::uint64_t inside = quoteParity ^ inQuotes_;
     inQuotes_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
     const std::uint64_t breaks = bits.crs | bits.lfs;
@@ -89,18 +86,62 @@ class Scan {
     // Of CR LF the LF ends the line (a CR at the end of a block ends it
     // itself, and the LF after it is an empty line).
     std::uint64_t ends = bounds & ~(bits.crs & (bits.lfs >> 1));
-    // Separators outside quotes are no field's bytes; tabs inside are.
-    const std::uint64_t unprintable = ~(bits.printable | bounds);
     if (faults != 0) ends &= (faults & (0 - faults)) - 1;
+    out.ends = ends;
+    out.lineEnds = ends & breaks;
+    // Separators outside quotes are no field's bytes; tabs inside are.
+    out.unprintable = ~(bits.printable | bounds);
+    return faults == 0;
+  }
 
+ private:
+  // Whether the last byte before the block was inside quotes (all ones); the
+  // bounds and closing quotes of the block before, of which the last bit
+  // counts. The bytes begin at a field.
+  std::uint64_t inQuotes_ = 0;
+  std::uint64_t lastBounds_ = std::uint64_t{1} << 63;
+  std::uint64_t lastClosing_ = 0;
+};
+
+// The fields and records of the bytes of a call, taken block after block
+// from the ends found in them, up to the first line that is not plain.
+class Scan {
+ public:
+  Scan(std::string_view bytes, long line, std::vector<std::string_view>& fields,
+       const CsvReader::RecordHandler& onRecord)
+      : data_(bytes.data()),
+        line_(line),
+        fieldRoom_(&fields),
+        onRecord_(&onRecord),
+        lineStart_(data_),
+        fieldStart_(data_),
+        unprintableEnd_(data_) {
+    room();
+  }
+
+  long line() const { return line_; }
+  std::size_t taken() const { return static_cast<std::size_t>(lineStart_ - data_); }
+
+  // Takes the fields of the block at `blockStart` that end where `block`
+  // says, and hands over each record that ends among them.
+  [[gnu::always_inline]] void takeFields(const char* blockStart, const BlockEnds& block) {
+    if (field_ > roomEnd_) room();
+    std::uint64_t ends = block.ends;
+    const std::uint64_t lineEnds = block.lineEnds;
+    const std::uint64_t unprintable = block.unprintable;
     while (ends != 0) {
-      const char* const at = blockStart + std::countr_zero(ends);
+      const int bit = std::countr_zero(ends);
+      const char* const at = blockStart + bit;
       ends &= ends - 1;
-      const std::size_t quoted = *fieldStart_ == '"';
-      *field_++ = std::string_view(fieldStart_ + quoted,
-                                   static_cast<std::size_t>(at - fieldStart_) - 2 * quoted);
+      // Most fields are not quoted.
+      if (*fieldStart_ != '"') [[likely]] {
+        *field_++ = std::string_view(fieldStart_, static_cast<std::size_t>(at - fieldStart_));
+      } else {
+        *field_++ =
+            std::string_view(fieldStart_ + 1, static_cast<std::size_t>(at - fieldStart_) - 2);
+      }
       fieldStart_ = at + 1;
-      if (*at == separator_) continue;
+      if ((lineEnds >> bit & 1) == 0) continue;
       const bool lf = *at == '\n';
       if (at > lineStart_) {
         const std::size_t cr = lf && at[-1] == '\r';
@@ -109,11 +150,11 @@ class Scan {
           field_[-1] = std::string_view(field_[-1].data(), field_[-1].size() - cr);
           const char* unprintableEnd = unprintableEnd_;
           if (unprintable != 0) {
-            const std::uint64_t before =
-                unprintable & ((std::uint64_t{1} << (at - blockStart)) - 1);
+            const std::uint64_t before = unprintable & ((std::uint64_t{1} << bit) - 1);
             if (before != 0) unprintableEnd = endOfLast(blockStart, before);
           }
-          (*onRecord_)(CsvRecord{{fields_, static_cast<std::size_t>(field_ - fields_)}, line_,
+          (*onRecord_)(CsvRecord{{fields_, static_cast<std::size_t>(field_ - fields_)},
+                                 line_,
                                  unprintableEnd <= lineStart_});
         }
       }
@@ -122,7 +163,6 @@ class Scan {
       lineStart_ = fieldStart_;
     }
     if (unprintable != 0) unprintableEnd_ = endOfLast(blockStart, unprintable);
-    return faults == 0;
   }
 
  private:
@@ -141,7 +181,6 @@ class Scan {
 
   // A copy of the scan is what a reader works on, held in registers.
   const char* data_;
-  char separator_;
   long line_;
   std::vector<std::string_view>* fieldRoom_;
   const CsvReader::RecordHandler* onRecord_;
@@ -150,29 +189,51 @@ class Scan {
   std::string_view* roomEnd_ = nullptr;  // room for a block's fields up to here
   const char* lineStart_;                // of the line under way
   const char* fieldStart_;               // of the field under way
-  const char* unprintableEnd_;  // just after the last byte that makes a line unprintable
-  // Whether the last byte before the block was inside quotes (all ones); the
-  // bounds and closing quotes of the block before, of which the last bit
-  // counts. The bytes begin at a field.
-  std::uint64_t inQuotes_ = 0;
-  std::uint64_t lastBounds_ = std::uint64_t{1} << 63;
-  std::uint64_t lastClosing_ = 0;
+  const char* unprintableEnd_;           // just after the last byte that makes a line unprintable
 };
 
-// Each width reads `count` blocks from `blocks`, which are the bytes from
-// `blockStart` on (or a copy of them); false once the scan has ended.
-using BlockReader = bool (*)(Scan& scan, const unsigned char* blocks, std::size_t count,
-                             const char* blockStart, char separator);
+// Each width finds the ends in up to `count` blocks from `blocks` into
+// `out`, and says how many blocks it looked at: all of them, unless it ends at
+// a block that holds a line that is not plain (`plain` false).
+using EndFinding = std::size_t (*)(EndFinder& finder, const unsigned char* blocks,
+                                   std::size_t count, char separator, BlockEnds* out, bool& plain);
 
-bool readBytewise(Scan& shared, const unsigned char* blocks, std::size_t count,
-                  const char* blockStart, char separator) {
-  const auto sep = static_cast<unsigned char>(separator);
+// Reads `count` blocks from `blocks`, which are the bytes from `blockStart`
+// on (or a copy of them), a batch at a time: the ends found, then the fields
+// taken; false once the scan has ended.
+template <EndFinding find>
+[[gnu::always_inline]] inline bool readBlocks(Scan& shared, EndFinder& finder,
+                                              const unsigned char* blocks, std::size_t count,
+                                              const char* blockStart, char separator) {
   Scan scan = shared;
-  std::size_t n = 0;
-  for (; n < count; ++n, blocks += BlockSize, blockStart += BlockSize) {
+  BlockEnds batch[Batch];
+  bool plain = true;
+  while (plain && count != 0) {
+    const std::size_t found = find(finder, blocks, std::min(Batch, count), separator, batch, plain);
+    for (std::size_t i = 0; i < found; ++i) scan.takeFields(blockStart + i * BlockSize, batch[i]);
+    count -= found;
+    blocks += found * BlockSize;
+    blockStart += found * BlockSize;
+  }
+  shared = scan;
+  return plain;
+}
+
+using BlockReader = bool (*)(Scan& scan, EndFinder& finder, const unsigned char* blocks,
+                             std::size_t count, const char* blockStart, char separator);
+
+[[gnu::noinline]] std::size_t findBytewise(EndFinder& shared, const unsigned char* blocks,
+                                           std::size_t count, char separator, BlockEnds* out,
+                                           bool& plain) {
+  EndFinder finder = shared;
+  const auto sep = static_cast<unsigned char>(separator);
+  bool clean = true;
+  std::size_t found = 0;
+  while (clean && found < count) {
+    const unsigned char* const block = blocks + found * BlockSize;
     BlockBits bits{};
     for (std::size_t i = 0; i < BlockSize; ++i) {
-      const unsigned char c = blocks[i];
+      const unsigned char c = block[i];
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (c == sep) bits.separators |= bit;
       if (c == '"') bits.quotes |= bit;
@@ -180,10 +241,16 @@ bool readBytewise(Scan& shared, const unsigned char* blocks, std::size_t count,
       if (c == '\n') bits.lfs |= bit;
       if (c >= 0x20 && c < 0x7F) bits.printable |= bit;
     }
-    if (!scan.block(blockStart, bits, prefixParity(bits.quotes))) break;
+    clean = finder.findEnds(bits, prefixParity(bits.quotes), out[found++]);
   }
-  shared = scan;
-  return n == count;
+  shared = finder;
+  plain = clean;
+  return found;
+}
+
+bool readBytewise(Scan& scan, EndFinder& finder, const unsigned char* blocks, std::size_t count,
+                  const char* blockStart, char separator) {
+  return readBlocks<findBytewise>(scan, finder, blocks, count, blockStart, separator);
 }
 
 #if defined(__x86_64__)
@@ -196,20 +263,23 @@ std::uint64_t sse2Mask(__m128i a, __m128i b, __m128i c, __m128i d) {
   return mask(a) | mask(b) << 16 | mask(c) << 32 | mask(d) << 48;
 }
 
-bool readSse2(Scan& shared, const unsigned char* blocks, std::size_t count,
-              const char* blockStart, char separator) {
+[[gnu::noinline]] std::size_t findSse2(EndFinder& shared, const unsigned char* blocks,
+                                       std::size_t count, char separator, BlockEnds* out,
+                                       bool& plain) {
+  EndFinder finder = shared;
   const __m128i sep = _mm_set1_epi8(separator);
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i one = _mm_set1_epi8(1);
   const __m128i space = _mm_set1_epi8(0x20);
-  Scan scan = shared;
-  std::size_t n = 0;
-  for (; n < count; ++n, blocks += BlockSize, blockStart += BlockSize) {
+  bool clean = true;
+  std::size_t found = 0;
+  while (clean && found < count) {
+    const unsigned char* const block = blocks + found * BlockSize;
     __m128i b[4];
     for (int i = 0; i < 4; ++i)
-      b[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i));
+      b[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
     const auto match = [&](__m128i v) {
       return sse2Mask(_mm_cmpeq_epi8(b[0], v), _mm_cmpeq_epi8(b[1], v), _mm_cmpeq_epi8(b[2], v),
                       _mm_cmpeq_epi8(b[3], v));
@@ -222,21 +292,30 @@ bool readSse2(Scan& shared, const unsigned char* blocks, std::size_t count,
     bits.crs = match(cr);
     bits.lfs = match(lf);
     bits.printable = sse2Mask(printable(b[0]), printable(b[1]), printable(b[2]), printable(b[3]));
-    if (!scan.block(blockStart, bits, prefixParity(bits.quotes))) break;
+    clean = finder.findEnds(bits, prefixParity(bits.quotes), out[found++]);
   }
-  shared = scan;
-  return n == count;
+  shared = finder;
+  plain = clean;
+  return found;
+}
+
+bool readSse2(Scan& scan, EndFinder& finder, const unsigned char* blocks, std::size_t count,
+              const char* blockStart, char separator) {
+  return readBlocks<findSse2>(scan, finder, blocks, count, blockStart, separator);
 }
 
 // The AVX2 reader is compiled for AVX2 (and the bit instructions of the
 // same processors) alone, and runs only where the processor has them.
-[[gnu::target("avx2,bmi,bmi2,pclmul"), gnu::always_inline]] inline std::uint64_t avx2Mask(__m256i low, __m256i high) {
+[[gnu::target("avx2,bmi,bmi2,pclmul"), gnu::always_inline]] inline std::uint64_t avx2Mask(
+    __m256i low, __m256i high) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(low))) |
          static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-[[gnu::target("avx2,bmi,bmi2,pclmul")]] bool readAvx2(Scan& shared, const unsigned char* blocks, std::size_t count,
-                            const char* blockStart, char separator) {
+[[gnu::target("avx2,bmi,bmi2,pclmul"), gnu::noinline]] std::size_t findAvx2(
+    EndFinder& shared, const unsigned char* blocks, std::size_t count, char separator,
+    BlockEnds* out, bool& plain) {
+  EndFinder finder = shared;
   const __m256i sep = _mm256_set1_epi8(separator);
   const __m256i quote = _mm256_set1_epi8('"');
   const __m256i cr = _mm256_set1_epi8('\r');
@@ -244,11 +323,12 @@ bool readSse2(Scan& shared, const unsigned char* blocks, std::size_t count,
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i space = _mm256_set1_epi8(0x20);
   const __m128i allOnes = _mm_set1_epi8(-1);
-  Scan scan = shared;
-  std::size_t n = 0;
-  for (; n < count; ++n, blocks += BlockSize, blockStart += BlockSize) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks + 32));
+  bool clean = true;
+  std::size_t found = 0;
+  while (clean && found < count) {
+    const unsigned char* const block = blocks + found * BlockSize;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
     BlockBits bits;
     bits.separators = avx2Mask(_mm256_cmpeq_epi8(low, sep), _mm256_cmpeq_epi8(high, sep));
     bits.quotes = avx2Mask(_mm256_cmpeq_epi8(low, quote), _mm256_cmpeq_epi8(high, quote));
@@ -257,12 +337,20 @@ bool readSse2(Scan& shared, const unsigned char* blocks, std::size_t count,
     bits.printable = avx2Mask(_mm256_cmpgt_epi8(_mm256_add_epi8(low, one), space),
                               _mm256_cmpgt_epi8(_mm256_add_epi8(high, one), space));
     // A carry-less product with all ones is the running parity.
-    const std::uint64_t parity = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
-        _mm_cvtsi64_si128(static_cast<long long>(bits.quotes)), allOnes, 0)));
-    if (!scan.block(blockStart, bits, parity)) break;
+    const auto parity = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(bits.quotes)), allOnes, 0)));
+    clean = finder.findEnds(bits, parity, out[found++]);
   }
-  shared = scan;
-  return n == count;
+  shared = finder;
+  plain = clean;
+  return found;
+}
+
+[[gnu::target("avx2,bmi,bmi2,pclmul")]] bool readAvx2(Scan& scan, EndFinder& finder,
+                                                      const unsigned char* blocks,
+                                                      std::size_t count, const char* blockStart,
+                                                      char separator) {
+  return readBlocks<findAvx2>(scan, finder, blocks, count, blockStart, separator);
 }
 
 #endif
@@ -303,16 +391,17 @@ ScanWidth widestScanWidth() {
 std::size_t takePlainLines(std::string_view bytes, char separator, ScanWidth width, long& line,
                            std::vector<std::string_view>& fields,
                            const CsvReader::RecordHandler& onRecord) {
-  Scan scan(bytes, separator, line, fields, onRecord);
+  Scan scan(bytes, line, fields, onRecord);
+  EndFinder finder;
   const BlockReader read = readerFor(width);
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t whole = bytes.size() / BlockSize;
-  if (read(scan, data, whole, bytes.data(), separator) && bytes.size() % BlockSize != 0) {
+  if (read(scan, finder, data, whole, bytes.data(), separator) && bytes.size() % BlockSize != 0) {
     // The last bytes, filled out with a letter, which is nothing to the scan.
     unsigned char last[BlockSize];
     std::memset(last, 'x', sizeof last);
     std::memcpy(last, data + whole * BlockSize, bytes.size() % BlockSize);
-    read(scan, last, 1, bytes.data() + whole * BlockSize, separator);
+    read(scan, finder, last, 1, bytes.data() + whole * BlockSize, separator);
   }
   line = scan.line();
   return scan.taken();

@@ -50,6 +50,8 @@ std::uint64_t prefixParity(std::uint64_t bits) {
 struct BlockEnds {
   std::uint64_t ends;
   std::uint64_t lineEnds;
+  std::uint64_t lfs;    // the line ends that are LFs
+  std::uint64_t crLfs;  // the LFs among them that come right after a CR
   std::uint64_t unprintable;
 };
 
@@ -89,6 +91,8 @@ class EndFinder {
     if (faults != 0) ends &= (faults & (0 - faults)) - 1;
     out.ends = ends;
     out.lineEnds = ends & breaks;
+    out.lfs = bits.lfs;
+    out.crLfs = bits.lfs & (bits.crs << 1);
     // Separators outside quotes are no field's bytes; tabs inside are.
     out.unprintable = ~(bits.printable | bounds);
     return faults == 0;
@@ -142,23 +146,22 @@ class Scan {
       }
       fieldStart_ = at + 1;
       if ((lineEnds >> bit & 1) == 0) continue;
-      const bool lf = *at == '\n';
-      if (at > lineStart_) {
-        const std::size_t cr = lf && at[-1] == '\r';
-        // A line that holds nothing is no record.
-        if (at - cr > lineStart_) {
-          field_[-1] = std::string_view(field_[-1].data(), field_[-1].size() - cr);
-          const char* unprintableEnd = unprintableEnd_;
-          if (unprintable != 0) {
-            const std::uint64_t before = unprintable & ((std::uint64_t{1} << bit) - 1);
-            if (before != 0) unprintableEnd = endOfLast(blockStart, before);
-          }
-          (*onRecord_)(CsvRecord{{fields_, static_cast<std::size_t>(field_ - fields_)},
-                                 line_,
-                                 unprintableEnd <= lineStart_});
+      // The CR of CR LF is no field's byte. (An LF after a CR that ended the
+      // block before ends an empty line, whichever way it is counted.)
+      const std::size_t cr = block.crLfs >> bit & 1;
+      // A line that holds nothing is no record.
+      if (at - cr > lineStart_) {
+        field_[-1] = std::string_view(field_[-1].data(), field_[-1].size() - cr);
+        const char* unprintableEnd = unprintableEnd_;
+        if (unprintable != 0) {
+          const std::uint64_t before = unprintable & ((std::uint64_t{1} << bit) - 1);
+          if (before != 0) unprintableEnd = endOfLast(blockStart, before);
         }
+        (*onRecord_)(CsvRecord{{fields_, static_cast<std::size_t>(field_ - fields_)},
+                               line_,
+                               unprintableEnd <= lineStart_});
       }
-      line_ += lf;
+      line_ += static_cast<long>(block.lfs >> bit & 1);
       field_ = fields_;
       lineStart_ = fieldStart_;
     }

@@ -16,9 +16,8 @@ namespace {
 
 // How much of a piece of the input the second reading splits at a time.
 constexpr std::size_t SliceSize = 8 * 1024;
-// A record's five lines of 40 bytes, blank.
+// A record's five lines of 40 bytes.
 constexpr std::size_t RecordBytes = FieldSelection::MaxFields * LabelBuffer::LineLength;
-const std::string BlankLines(RecordBytes, ' ');
 
 }  // namespace
 
@@ -121,13 +120,28 @@ void MergeRecords::queue(const CsvRecord& record) {
   if (pendingBytes_.size() < slot.start + RecordBytes)
     pendingBytes_.resize(2 * (slot.start + RecordBytes));
   char* const lines = pendingBytes_.data() + slot.start;
-  std::memcpy(lines, BlankLines.data(), RecordBytes);
+  std::memset(lines, ' ', RecordBytes);
   // A line is at most 40 bytes here, but for one that is refused.
   const auto line = [&](std::size_t i, std::string_view text) {
     const std::size_t length = std::min(text.size(), LabelBuffer::LineLength);
     slot.lengths[i] = static_cast<std::uint8_t>(length);
     copyShort(lines + i * LabelBuffer::LineLength, text.data(), length);
   };
+  const std::span<const std::string_view> fields = record.fields;
+  if (record.printableAscii && format_.fields.everyColumn() &&
+      fields.size() <= FieldSelection::MaxFields) {
+    // Most records: every field its line, as it stands.
+    std::size_t longest = 0;
+    for (const std::string_view field : fields) longest = std::max(longest, field.size());
+    if (longest <= LabelBuffer::LineLength) {
+      slot.lineCount = fields.size();
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        slot.lengths[i] = static_cast<std::uint8_t>(fields[i].size());
+        copyShort(lines + i * LabelBuffer::LineLength, fields[i].data(), fields[i].size());
+      }
+      return;
+    }
+  }
   if (record.printableAscii && fitsAsItStands(record.fields, format_.fields)) {
     if (format_.fields.everyColumn()) {
       slot.lineCount = record.fields.size();

@@ -128,7 +128,14 @@ void CsvReader::feedSegment(std::string_view segment, const RecordHandler& onRec
 // after a closing quote, a line break inside quotes leave it, and every line
 // after it, to libcsv, which stands where the line begins.
 std::size_t CsvReader::scanPlainLines(std::string_view bytes, const RecordHandler& onRecord) {
-  return takePlainLines(bytes, separator_, widthOf(scan_), line_, fields_, onRecord);
+  const QuietRecords quiet{quietFields_, quietLength_, quiet_ ? &quietCount_ : nullptr};
+  return takePlainLines(bytes, separator_, widthOf(scan_), line_, fields_, onRecord, quiet);
+}
+
+void CsvReader::countQuietRecords(std::size_t mostFields, std::size_t longestField) {
+  quiet_ = true;
+  quietFields_ = mostFields;
+  quietLength_ = longestField;
 }
 
 void CsvReader::feed(std::string_view bytes, const RecordHandler& onRecord) {

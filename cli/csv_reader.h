@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -69,6 +70,12 @@ class CsvReader {
   // quoted field that is never closed is a CsvSyntaxError.
   void finish(const RecordHandler& onRecord);
 
+  // From now on a record that is known to be printable ASCII, with at most
+  // `mostFields` fields of at most `longestField` bytes each, is only counted,
+  // not handed over: what a check that passes such records does not need.
+  void countQuietRecords(std::size_t mostFields, std::size_t longestField);
+  std::uint64_t quietRecords() const { return quietCount_; }
+
  private:
   struct Parser;
   // Takes the plain lines at the front of `bytes`, and the line breaks
@@ -93,6 +100,10 @@ class CsvReader {
   std::string bomPrefix_;
   bool bomSettled_ = false;
   long line_ = 1;  // the line the next byte belongs to
+  bool quiet_ = false;
+  std::size_t quietFields_ = 0;
+  std::size_t quietLength_ = 0;
+  std::uint64_t quietCount_ = 0;
   long recordLine_ = 1;
   // Whether libcsv stands at the start of a record.
   bool atRowStart_ = true;

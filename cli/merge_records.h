@@ -78,8 +78,11 @@ class MergeRecords {
 
   // Calls `onRecord(record, number)` for each record after the header,
   // numbered from 1.
+  // Where `quiet` is given, the records that need no look of their own are
+  // only counted there (see CsvReader::countQuietRecords).
   template <typename OnRecord>
-  void readRecords(const OnRecord& onRecord, const Reporter* report);
+  void readRecords(const OnRecord& onRecord, const Reporter* report,
+                   std::uint64_t* quiet = nullptr);
   std::string where(long line) const;
 
   MergeInput& input_;

@@ -112,11 +112,12 @@ class EndFinder {
 class Scan {
  public:
   Scan(std::string_view bytes, long line, std::vector<std::string_view>& fields,
-       const CsvReader::RecordHandler& onRecord)
+       const CsvReader::RecordHandler& onRecord, const QuietRecords& quiet)
       : data_(bytes.data()),
         line_(line),
         fieldRoom_(&fields),
         onRecord_(&onRecord),
+        quiet_(quiet),
         lineStart_(data_),
         fieldStart_(data_),
         unprintableEnd_(data_) {
@@ -157,9 +158,7 @@ class Scan {
           const std::uint64_t before = unprintable & ((std::uint64_t{1} << bit) - 1);
           if (before != 0) unprintableEnd = endOfLast(blockStart, before);
         }
-        (*onRecord_)(CsvRecord{{fields_, static_cast<std::size_t>(field_ - fields_)},
-                               line_,
-                               unprintableEnd <= lineStart_});
+        handOver(unprintableEnd <= lineStart_);
       }
       line_ += static_cast<long>(block.lfs >> bit & 1);
       field_ = fields_;
@@ -169,6 +168,20 @@ class Scan {
   }
 
  private:
+  void handOver(bool printable) {
+    const auto count = static_cast<std::size_t>(field_ - fields_);
+    if (quiet_.count != nullptr && printable && count <= quiet_.mostFields) {
+      std::size_t longest = 0;
+      for (const std::string_view* field = fields_; field != field_; ++field)
+        longest = std::max(longest, field->size());
+      if (longest <= quiet_.longestField) {
+        ++*quiet_.count;
+        return;
+      }
+    }
+    (*onRecord_)(CsvRecord{{fields_, count}, line_, printable});
+  }
+
   // Just after the last byte of the block whose bit is set in `bits`.
   static const char* endOfLast(const char* blockStart, std::uint64_t bits) {
     return blockStart + (BlockSize - static_cast<std::size_t>(std::countl_zero(bits)));
@@ -187,6 +200,7 @@ class Scan {
   long line_;
   std::vector<std::string_view>* fieldRoom_;
   const CsvReader::RecordHandler* onRecord_;
+  QuietRecords quiet_;
   std::string_view* fields_ = nullptr;
   std::string_view* field_ = nullptr;    // the next field's place
   std::string_view* roomEnd_ = nullptr;  // room for a block's fields up to here
@@ -393,8 +407,9 @@ ScanWidth widestScanWidth() {
 
 std::size_t takePlainLines(std::string_view bytes, char separator, ScanWidth width, long& line,
                            std::vector<std::string_view>& fields,
-                           const CsvReader::RecordHandler& onRecord) {
-  Scan scan(bytes, line, fields, onRecord);
+                           const CsvReader::RecordHandler& onRecord,
+                           const QuietRecords& quiet) {
+  Scan scan(bytes, line, fields, onRecord, quiet);
   EndFinder finder;
   const BlockReader read = readerFor(width);
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,15 @@ bool scanWidthRuns(ScanWidth width);
 // The widest of them that this processor runs.
 ScanWidth widestScanWidth();
 
+// Records that need no look of their own: printable ASCII, at most
+// `mostFields` fields of at most `longestField` bytes each. Where `count` is
+// set they are counted there instead of handed over.
+struct QuietRecords {
+  std::size_t mostFields = 0;
+  std::size_t longestField = 0;
+  std::uint64_t* count = nullptr;
+};
+
 // Takes the plain lines at the front of `bytes` (see CsvReader), and the line
 // breaks between them, handing each record to `onRecord`; returns how many
 // bytes it took. The lines are split sixty-four bytes at a time by masks of
@@ -26,6 +36,7 @@ ScanWidth widestScanWidth();
 // not taken; `fields` is room for the fields of a record, grown as needed.
 std::size_t takePlainLines(std::string_view bytes, char separator, ScanWidth width, long& line,
                            std::vector<std::string_view>& fields,
-                           const CsvReader::RecordHandler& onRecord);
+                           const CsvReader::RecordHandler& onRecord,
+                           const QuietRecords& quiet = {});
 
 }  // namespace varnello

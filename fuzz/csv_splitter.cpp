@@ -22,13 +22,16 @@ struct Read {
   std::vector<long> lines;
   std::string fault;  // "LINE: text" of a CsvSyntaxError
   std::vector<bool> printable;  // each record's printableAscii (libcsv says false)
+  std::uint64_t quiet = 0;      // records only counted
 };
 
 // The records of `bytes`, cut where `cuts` says (ascending offsets).
 Read readAll(std::string_view bytes, CsvReader::Separator separator,
-             CsvReader::PlainLineScan scan, const std::vector<std::size_t>& cuts) {
+             CsvReader::PlainLineScan scan, const std::vector<std::size_t>& cuts,
+             bool countQuiet = false) {
   Read out;
   CsvReader reader(separator, scan);
+  if (countQuiet) reader.countQuietRecords(5, 40);
   const auto take = [&out](const CsvRecord& r) {
     out.records.emplace_back(r.fields.begin(), r.fields.end());
     out.lines.push_back(r.line);
@@ -65,6 +68,7 @@ Read readAll(std::string_view bytes, CsvReader::Separator separator,
   } catch (const CsvSyntaxError& e) {
     out.fault = std::to_string(e.line()) + ": " + e.what();
   }
+  out.quiet = reader.quietRecords();
   return out;
 }
 
@@ -112,6 +116,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(scanned.records == libcsv.records, "the scan gives libcsv's records and fields");
       require(scanned.lines == libcsv.lines, "the scan gives libcsv's lines");
       require(scanned.fault == libcsv.fault, "the scan gives libcsv's fault at its line");
+      // Counting the records that pass any check by their lengths leaves
+      // exactly the others to be handed over.
+      const Read counted = readAll(input, separator, scan, *cuts, true);
+      Read others;
+      std::uint64_t quiet = 0;
+      for (std::size_t i = 0; i < scanned.records.size(); ++i) {
+        const auto& fields = scanned.records[i];
+        bool fits = scanned.printable[i] && fields.size() <= 5;
+        for (const std::string& field : fields) fits = fits && field.size() <= 40;
+        if (fits) {
+          ++quiet;
+          continue;
+        }
+        others.records.push_back(fields);
+        others.lines.push_back(scanned.lines[i]);
+      }
+      require(counted.records == others.records && counted.lines == others.lines,
+              "the records not counted are handed over as they were");
+      require(counted.quiet == quiet && counted.fault == scanned.fault,
+              "the records counted are those that fit as they stand");
       if (cuts != &whole) continue;
       if (first) printable = scanned.printable;
       require(scanned.printable == printable, "every width finds the same records printable");

@@ -25,6 +25,7 @@ class CountingTarget : public PrinterTarget {
   void endJob() override;
   void abortJob() noexcept override;
   std::size_t blockSize() const override { return printer_.blockSize(); }
+  void expectJobBytes(std::uint64_t bytes) override { printer_.expectJobBytes(bytes); }
 
   std::uint64_t taken() const { return taken_; }
 

@@ -255,6 +255,10 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     return exitstatus::PrinterFault;
   }
   if (options.printerTimeout) target->setNoProgressTimeout(*options.printerTimeout);
+  // The bytes of the whole print are known: the set-up sequence and every
+  // label.
+  target->expectJobBytes(LabelPrinter::SetUpSequence.size() +
+                         static_cast<std::uint64_t>(labels) * LabelPrinter::labelBytes(job));
   PrintRun run(options, words, job, labels);
   CountingTarget counted(*target, [&run](std::uint64_t taken) { run.watch(taken); });
   PrinterStream stream(&counted);

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
+#include <fstream>
 
 #include "tests/devices/printer_test_support.h"
 #include "toolkit/devices/printer_stream.h"
@@ -75,6 +77,81 @@ TEST(FilePrinterTarget, WritesLargeBlocksOnlyToARegularFile) {
   EXPECT_EQ(readFile(made), "A");
   stream.endJob();
   EXPECT_GT(readFile(made).size(), 1 + PrinterStream::BlockSize + 100);
+}
+
+// The disk space a file takes, whatever its size says.
+std::uint64_t spaceOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return static_cast<std::uint64_t>(info.st_blocks) * 512;
+}
+
+// A job whose bytes are known beforehand has its room made when the file is
+// opened; the file's size grows only as the bytes go in, so that a job that
+// ends early, or a file another appends to meanwhile, holds just the bytes
+// written.
+TEST(FilePrinterTarget, MakesRoomForTheBytesAJobExpectsAndHoldsOnlyWhatWasWritten) {
+  constexpr std::size_t Expected = 4 * 1024 * 1024;
+  const std::vector<std::uint8_t> block(64 * 1024, 'x');
+  PrinterTempDir dir;
+  const std::string path = dir / "labels.prn";
+  const auto same = [](const std::string& got, const std::string& wanted) {
+    return got == wanted;  // not printed: megabytes
+  };
+  {
+    SCOPED_TRACE("a job that sends all it expected");
+    FilePrinterTarget target(path);
+    target.expectJobBytes(Expected);
+    target.write(block);
+    EXPECT_EQ(readFile(path).size(), block.size());
+    EXPECT_GE(spaceOf(path), Expected);
+    for (std::size_t sent = block.size(); sent < Expected; sent += block.size()) target.write(block);
+    target.endJob();
+    EXPECT_TRUE(same(readFile(path), std::string(Expected, 'x')));
+  }
+  for (const bool aborted : {false, true}) {
+    SCOPED_TRACE(aborted ? "a job dropped early" : "a job that ends early");
+    const std::size_t before = readFile(path).size();
+    FilePrinterTarget target(path);
+    target.expectJobBytes(Expected);
+    target.write(block);
+    EXPECT_GE(spaceOf(path), before + Expected);
+    if (aborted) {
+      target.abortJob();
+    } else {
+      target.endJob();
+    }
+    EXPECT_TRUE(same(readFile(path), std::string(before + block.size(), 'x')));
+  }
+  {
+    SCOPED_TRACE("a file another appends to meanwhile");
+    const std::size_t before = readFile(path).size();
+    FilePrinterTarget target(path);
+    target.expectJobBytes(Expected);
+    target.write(block);
+    {
+      std::ofstream other(path, std::ios::app | std::ios::binary);
+      other << "OTHER";
+    }
+    target.write(block);
+    target.abortJob();
+    EXPECT_TRUE(same(readFile(path), std::string(before + block.size(), 'x') + "OTHER" +
+                                         std::string(block.size(), 'x')));
+  }
+  {
+    SCOPED_TRACE("a FIFO");
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    FilePrinterTarget target(fifo);
+    target.expectJobBytes(Expected);
+    target.write(bytesOf("ABC"));
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 3);
+    target.endJob();
+    ::close(reader);
+  }
 }
 
 struct PathFault {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "toolkit/core/error.h"
 #include "toolkit/devices/descriptor_output.h"
@@ -68,9 +69,20 @@ void FilePrinterTarget::write(std::span<const std::uint8_t> bytes) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                  0666);
     if (fd_ < 0) fault("Cannot open", errno);
+    makeRoom();
   }
   if (const int error = writeAllBytes(fd_, bytes, false, noProgressTimeout(), waitHook()))
     fault("Cannot write", error);
+}
+
+// Space the file system allocates as the bytes come costs more than space
+// allocated at once beforehand. Where it cannot be had (another file system,
+// a full disk) the bytes go in as they come, and a full disk says so then.
+void FilePrinterTarget::makeRoom() {
+  const std::uint64_t expected = std::exchange(expected_, 0);
+  struct stat info {};
+  if (expected == 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, info.st_size, static_cast<off_t>(expected));
 }
 
 void FilePrinterTarget::fault(const char* doing, int error) {
@@ -80,6 +92,7 @@ void FilePrinterTarget::fault(const char* doing, int error) {
 }
 
 void FilePrinterTarget::endJob() {
+  expected_ = 0;
   if (fd_ < 0) return;
   const int result = ::close(fd_);
   fd_ = -1;
@@ -88,6 +101,7 @@ void FilePrinterTarget::endJob() {
 }
 
 void FilePrinterTarget::abortJob() noexcept {
+  expected_ = 0;
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;

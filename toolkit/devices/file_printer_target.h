@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "toolkit/devices/printer_target.h"
@@ -25,13 +26,20 @@ class FilePrinterTarget : public PrinterTarget {
   // yet (one is made); a FIFO or a device gets a printer's.
   std::size_t blockSize() const override { return blockSize_; }
   static constexpr std::size_t RegularFileBlockSize = 256 * 1024;
+  // A regular file gets the disk space for them when the job opens it,
+  // past its end: its size grows only as bytes go in. What a job that ends
+  // early leaves of that room stays the file's, past its end, until bytes
+  // appended later fill it or the file is cut or removed.
+  void expectJobBytes(std::uint64_t bytes) override { expected_ = bytes; }
 
  private:
   [[noreturn]] void fault(const char* doing, int error);
+  void makeRoom();
 
   std::string path_;
   int fd_ = -1;
   std::size_t blockSize_;
+  std::uint64_t expected_ = 0;
 };
 
 }  // namespace varnello

@@ -38,6 +38,10 @@ class PrinterTarget {
   // byte.
   virtual std::size_t blockSize() const { return DefaultBlockSize; }
   static constexpr std::size_t DefaultBlockSize = 64 * 1024;
+  // How many bytes the next job is expected to send, where that is known
+  // beforehand: a target may make room for them (a file, the disk space), so
+  // that they go in at less cost. Nothing more than a hint.
+  virtual void expectJobBytes(std::uint64_t /*bytes*/) {}
 
   // Called about every WaitTick while the target waits for the printer to
   // take bytes or to finish a job, so that a long wait can show progress or

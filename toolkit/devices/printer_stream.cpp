@@ -491,10 +491,13 @@ bool PrinterStream::printLinesIfUnchanged(const CheckedItem& before, std::string
                                           std::size_t width, const CheckedItem& after) {
   requireTarget();
   // An item judged unchanged ends in the column it began in, and not right
-  // after a CR; so do the lines.
+  // after a CR; so do the lines. Right after a CR an LF that comes first,
+  // of `before` or, with neither it nor lines, of `after`, would be dropped.
+  const std::string_view first =
+      before.bytes_.empty() && lines.empty() ? after.bytes() : before.bytes();
   if (!before.unchanged_ || !after.unchanged_ || before.column_ != 0 || after.column_ != 0 ||
       column_ != 0 || sequence_.left != 0 ||
-      (afterCr_ && !before.bytes_.empty() && before.bytes_.front() == LineFeed))
+      (afterCr_ && !first.empty() && first.front() == LineFeed))
     return false;
 #if defined(__SSE2__)
   if (width < 16 || width >= static_cast<std::size_t>(Width)) return false;

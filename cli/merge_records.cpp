@@ -49,7 +49,6 @@ void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report,
   };
   bool headerSeen = !format_.header;
   if (headerSeen) countQuiet();
-  long number = 0;
   const CsvReader::RecordHandler take = [&](const CsvRecord& record) {
     if (headerFailed_) return;
     if (!headerSeen) {
@@ -58,7 +57,7 @@ void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report,
       countQuiet();
       return;
     }
-    onRecord(record, ++number);
+    onRecord(record);
   };
   input_.read([&](std::string_view piece) {
     if (!headerFailed_) reader.feed(piece, take);
@@ -75,7 +74,7 @@ MergeRecords::Checked MergeRecords::check(const Reporter& report) {
   std::uint64_t quiet = 0;  // and those that need no look
   try {
     readRecords(
-        [&](const CsvRecord& record, long) {
+        [&](const CsvRecord& record) {
           ++looked;
           if (record.printableAscii && fitsAsItStands(record.fields, format_.fields)) return;
           RecordCheckOptions named = options;

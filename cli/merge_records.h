@@ -76,10 +76,9 @@ class MergeRecords {
   bool takeHeader(const CsvRecord& record, const Reporter* report);
   [[noreturn]] void changed(const std::string& what) const;
 
-  // Calls `onRecord(record, number)` for each record after the header,
-  // numbered from 1.
-  // Where `quiet` is given, the records that need no look of their own are
-  // only counted there (see CsvReader::countQuietRecords).
+  // Calls `onRecord(record)` for each record after the header. Where `quiet`
+  // is given, the records that need no look of their own are only counted
+  // there (see CsvReader::countQuietRecords).
   template <typename OnRecord>
   void readRecords(const OnRecord& onRecord, const Reporter* report,
                    std::uint64_t* quiet = nullptr);

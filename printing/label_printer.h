@@ -79,9 +79,6 @@ class LabelPrinter {
   // which go on with their blank lines where those are few.
   void sendTwoPart(std::size_t partBytes, const PrintJob& job, bool first,
                    PrintProgress& progress);
-  // A part and its blank lines as one item where the stream takes it as it
-  // stands (the bytes of the part and its blank lines one by one, as at
-  // column 0 every item of whole lines does), else one by one.
   // sendTwoPart() for a label whose To part is `toLines`, 40 bytes each, end
   // to end; secondPart_ is made of them only where the stream cannot take
   // them as they stand.
@@ -89,6 +86,9 @@ class LabelPrinter {
                          PrintProgress& progress);
   bool fromItemHasBlankRun(const PrintJob& job) const;
   bool toBlankRunIsItem(const PrintJob& job) const;
+  // A part and its blank lines as one item where the stream takes it as it
+  // stands (the bytes of the part and its blank lines one by one, as at
+  // column 0 every item of whole lines does), else one by one.
   void sendWithBlankRun(std::string_view part, std::string_view withBlankRun, std::int16_t skip,
                         int copy, PrintProgress& progress);
   void sendFirstCopyPart(std::string_view part);

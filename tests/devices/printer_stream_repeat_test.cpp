@@ -198,7 +198,8 @@ TEST(PrinterStreamRepeatTest, AnItemJudgedOnceIsSentExactlyWhenItsBytesWouldBe) 
 
 // Lines between two items judged before go out as a print of the three one
 // after the other, or not at all: also right after a CR, where an LF that
-// comes first is one the stream drops.
+// comes first is one the stream drops, and an LF after nothing sent still
+// is.
 TEST(PrinterStreamRepeatTest, LinesBetweenJudgedItemsGoOutAsPrintsOfTheThreeOrNotAtAll) {
   const std::string from = fiveLines() + " \r\n \r\n";
   const std::string label = std::string(40, 'a') + std::string(40, 'b');
@@ -216,6 +217,7 @@ TEST(PrinterStreamRepeatTest, LinesBetweenJudgedItemsGoOutAsPrintsOfTheThreeOrNo
       {"right after a CR", "", from, label, " \r\n", "A\r", true},
       {"an LF first right after a CR", "", "", "", "\nA\r\n", "A\r", false},
       {"no lines, right after a CR", "", "", "", " \r\n", "A\r", true},
+      {"nothing at all, right after a CR", "", "", "", "", "A\r", true},
       {"judged elsewhere", "ABC", from, label, " \r\n", "\r\n", false},
       {"not at the start of a line", "", from, label, " \r\n", "ABC", false},
       {"a control code in the lines", "", from, std::string(39, 'a') + '\a' + std::string(40, 'b'),
@@ -243,6 +245,9 @@ TEST(PrinterStreamRepeatTest, LinesBetweenJudgedItemsGoOutAsPrintsOfTheThreeOrNo
       b.print(composed);
       b.print(c.after);
     }
+    // What the stream knows of the bytes before goes on as it does.
+    a.print("\nQ");
+    b.print("\nQ");
     EXPECT_EQ(a.column(), b.column());
     a.endJob();
     b.endJob();

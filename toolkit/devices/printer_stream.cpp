@@ -516,7 +516,8 @@ bool PrinterStream::printLinesIfUnchanged(const CheckedItem& before, std::string
   if (codes) return false;
   if (!after.bytes_.empty()) std::memcpy(at + lineBytes, after.bytes_.data(), after.bytes_.size());
   used_ += size;
-  afterCr_ = false;
+  // Nothing sent leaves the stream right after a CR if it was.
+  if (size != 0) afterCr_ = false;
   return true;
 #else
   return false;

@@ -95,6 +95,14 @@ TEST(FilePrinterTarget, MakesRoomForTheBytesAJobExpectsAndHoldsOnlyWhatWasWritte
   const std::vector<std::uint8_t> block(64 * 1024, 'x');
   PrinterTempDir dir;
   const std::string path = dir / "labels.prn";
+  {
+    // The room is only a hint: a file system without it prints all the same.
+    const int probe = ::open((dir / "probe").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(probe, 0);
+    const bool room = ::fallocate(probe, FALLOC_FL_KEEP_SIZE, 0, 4096) == 0;
+    ::close(probe);
+    if (!room) GTEST_SKIP() << "the file system here makes no room beforehand";
+  }
   const auto same = [](const std::string& got, const std::string& wanted) {
     return got == wanted;  // not printed: megabytes
   };
@@ -122,6 +130,27 @@ TEST(FilePrinterTarget, MakesRoomForTheBytesAJobExpectsAndHoldsOnlyWhatWasWritte
       target.endJob();
     }
     EXPECT_TRUE(same(readFile(path), std::string(before + block.size(), 'x')));
+  }
+  {
+    SCOPED_TRACE("a job that expects far more and ends at once: less than a step is left");
+    const std::size_t before = readFile(path).size();
+    const std::uint64_t spaceBefore = spaceOf(path);
+    FilePrinterTarget target(path);
+    target.expectJobBytes(64 * FilePrinterTarget::RoomStep);
+    target.write(block);
+    target.abortJob();
+    EXPECT_TRUE(same(readFile(path), std::string(before + block.size(), 'x')));
+    EXPECT_LE(spaceOf(path), spaceBefore + FilePrinterTarget::RoomStep + block.size());
+  }
+  {
+    SCOPED_TRACE("a job of many steps");
+    const std::size_t before = readFile(path).size();
+    const std::size_t size = 2 * FilePrinterTarget::RoomStep + 3 * block.size();
+    FilePrinterTarget target(path);
+    target.expectJobBytes(size);
+    for (std::size_t sent = 0; sent < size; sent += block.size()) target.write(block);
+    target.endJob();
+    EXPECT_TRUE(same(readFile(path), std::string(before + size, 'x')));
   }
   {
     SCOPED_TRACE("a file another appends to meanwhile");

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "toolkit/core/error.h"
 #include "toolkit/devices/descriptor_output.h"
@@ -69,20 +69,29 @@ void FilePrinterTarget::write(std::span<const std::uint8_t> bytes) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                  0666);
     if (fd_ < 0) fault("Cannot open", errno);
-    makeRoom();
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) expected_ = 0;
+    end_ = roomEnd_ = static_cast<std::uint64_t>(info.st_size);
   }
+  while (expected_ > 0 && end_ + bytes.size() > roomEnd_) makeRoom();
   if (const int error = writeAllBytes(fd_, bytes, false, noProgressTimeout(), waitHook()))
     fault("Cannot write", error);
+  end_ += bytes.size();
 }
 
 // Space the file system allocates as the bytes come costs more than space
-// allocated at once beforehand. Where it cannot be had (another file system,
-// a full disk) the bytes go in as they come, and a full disk says so then.
+// allocated beforehand, a step at a time. Where it cannot be had (another
+// file system, a full disk) the bytes go in as they come, and a full disk
+// says so then.
 void FilePrinterTarget::makeRoom() {
-  const std::uint64_t expected = std::exchange(expected_, 0);
-  struct stat info {};
-  if (expected == 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return;
-  ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, info.st_size, static_cast<off_t>(expected));
+  const std::uint64_t step = std::min<std::uint64_t>(expected_, RoomStep);
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(roomEnd_),
+                  static_cast<off_t>(step)) != 0) {
+    expected_ = 0;
+    return;
+  }
+  roomEnd_ += step;
+  expected_ -= step;
 }
 
 void FilePrinterTarget::fault(const char* doing, int error) {

@@ -26,11 +26,13 @@ class FilePrinterTarget : public PrinterTarget {
   // yet (one is made); a FIFO or a device gets a printer's.
   std::size_t blockSize() const override { return blockSize_; }
   static constexpr std::size_t RegularFileBlockSize = 256 * 1024;
-  // A regular file gets the disk space for them when the job opens it,
-  // past its end: its size grows only as bytes go in. What a job that ends
-  // early leaves of that room stays the file's, past its end, until bytes
-  // appended later fill it or the file is cut or removed.
+  // A regular file gets the disk space for them past its end, RoomStep at a
+  // time ahead of the bytes: its size grows only as bytes go in. What a job
+  // that ends early leaves of that room (less than a step) stays the file's,
+  // past its end, until bytes appended later fill it or the file is cut or
+  // removed.
   void expectJobBytes(std::uint64_t bytes) override { expected_ = bytes; }
+  static constexpr std::uint64_t RoomStep = 16 * 1024 * 1024;
 
  private:
   [[noreturn]] void fault(const char* doing, int error);
@@ -39,7 +41,9 @@ class FilePrinterTarget : public PrinterTarget {
   std::string path_;
   int fd_ = -1;
   std::size_t blockSize_;
-  std::uint64_t expected_ = 0;
+  std::uint64_t expected_ = 0;  // bytes the job still expects room for
+  std::uint64_t end_ = 0;       // where the job's next byte goes
+  std::uint64_t roomEnd_ = 0;   // where the room made for it ends
 };
 
 }  // namespace varnello

@@ -39,12 +39,12 @@ bool MergeRecords::takeHeader(const CsvRecord& record, const Reporter* report) {
 
 template <typename OnRecord>
 void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report,
-                               std::uint64_t* quiet) {
+                               std::uint64_t& quiet) {
   CsvReader reader(format_.separator);
   // Printable records whose fields are their lines as they stand pass any
   // check, where every column is a line.
   const auto countQuiet = [&] {
-    if (quiet != nullptr && format_.fields.everyColumn())
+    if (format_.fields.everyColumn())
       reader.countQuietRecords(FieldSelection::MaxFields, LabelBuffer::LineLength);
   };
   bool headerSeen = !format_.header;
@@ -61,10 +61,10 @@ void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report,
   };
   input_.read([&](std::string_view piece) {
     if (!headerFailed_) reader.feed(piece, take);
-    if (quiet != nullptr) *quiet = reader.quietRecords();
+    quiet = reader.quietRecords();
   });
   if (!headerFailed_) reader.finish(take);
-  if (quiet != nullptr) *quiet = reader.quietRecords();
+  quiet = reader.quietRecords();
 }
 
 MergeRecords::Checked MergeRecords::check(const Reporter& report) {
@@ -90,7 +90,7 @@ MergeRecords::Checked MergeRecords::check(const Reporter& report) {
             }
           }
         },
-        &report, &quiet);
+        &report, quiet);
   } catch (const CsvSyntaxError& fault) {
     ++checked.errors;
     report(where(fault.line()) + fault.what());
@@ -155,15 +155,12 @@ void MergeRecords::queue(const CsvRecord& record) {
       return;
     }
   }
-  if (record.printableAscii && fitsAsItStands(record.fields, format_.fields)) {
-    if (format_.fields.everyColumn()) {
-      slot.lineCount = record.fields.size();
-      for (std::size_t i = 0; i < record.fields.size(); ++i) line(i, record.fields[i]);
-    } else {
-      const auto& columns = format_.fields.columns();
-      slot.lineCount = columns.size();
-      for (std::size_t i = 0; i < columns.size(); ++i) line(i, record.fields[columns[i]]);
-    }
+  // Chosen columns that fit (every column that fits went above).
+  if (record.printableAscii && !format_.fields.everyColumn() &&
+      fitsAsItStands(record.fields, format_.fields)) {
+    const auto& columns = format_.fields.columns();
+    slot.lineCount = columns.size();
+    for (std::size_t i = 0; i < columns.size(); ++i) line(i, record.fields[columns[i]]);
     return;
   }
   const RecordCheckOptions options{format_.truncate, header_};

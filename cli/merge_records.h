@@ -76,12 +76,11 @@ class MergeRecords {
   bool takeHeader(const CsvRecord& record, const Reporter* report);
   [[noreturn]] void changed(const std::string& what) const;
 
-  // Calls `onRecord(record)` for each record after the header. Where `quiet`
-  // is given, the records that need no look of their own are only counted
-  // there (see CsvReader::countQuietRecords).
+  // Calls `onRecord(record)` for each record after the header; where every
+  // column is a line, the records that need no look of their own are only
+  // counted, in `quiet` (see CsvReader::countQuietRecords).
   template <typename OnRecord>
-  void readRecords(const OnRecord& onRecord, const Reporter* report,
-                   std::uint64_t* quiet = nullptr);
+  void readRecords(const OnRecord& onRecord, const Reporter* report, std::uint64_t& quiet);
   std::string where(long line) const;
 
   MergeInput& input_;

@@ -85,6 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               block.lines == whole.lines,
           "a stream read in one block reads as byte by byte");
 
+  // As a 9-pin printer reads it, the printer's state stays its own too.
+  CheckedLines nine;
+  StreamReader nineReader(nine, PrinterModel::Pin9);
+  for (std::uint8_t byte : stream) {
+    nineReader.read(byte);
+    requireWithinThePrinter(nineReader.state());
+    require(nineReader.state().yThirds >= 0 && nineReader.state().yThirds < 3 &&
+                nineReader.state().lineSpacingThirds >= 0 && nineReader.state().lineSpacingThirds < 3,
+            "thirds of a unit stay below one unit");
+  }
+  nineReader.finish();
+
   // Sorted onto labels, the troubles stay on their labels.
   NoPages pages;
   Printout printout(LabelStock{}, 3, pages, 20);

@@ -12,7 +12,7 @@ namespace varnello {
 
 // Something on a label that will not look as typed.
 struct LabelTrouble {
-  enum class Kind : std::uint8_t { PastRightEdge, PastLeftEdge, IntoNextLabel, OverLine };
+  enum class Kind : std::uint8_t { PastRightEdge, PastLeftEdge, AboveLabel, IntoNextLabel, OverLine };
   std::int64_t label = 0;  // from 0
   int line = 1;            // the label's line of 1/6 inch, from 1
   Kind kind = Kind::PastRightEdge;
@@ -33,6 +33,7 @@ class LabelCheck {
 
  private:
   struct InkedLine {
+    std::int64_t y;  // the line's top, which says its label and number
     std::int64_t top;
     std::int64_t bottom;
     int left;

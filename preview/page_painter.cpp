@@ -42,9 +42,8 @@ void roundedRectangle(cairo_t* cr, double x, double y, double w, double h, doubl
 
 // The em of a character's font: its cell of 10 cpi at 6 lines per inch
 // holds a 11 pt face; the print head makes it narrower or wider with the
-// pitch and twice as tall in double height.
+// pitch and twice as tall, from the same baseline, in double height.
 constexpr double EmHeight = 56;
-constexpr double BaselineDrop = 40;
 
 struct FontKey {
   PrinterFace face;
@@ -86,13 +85,12 @@ void showRun(cairo_t* cr, const std::vector<const PrintedCharacter*>& run, doubl
                                        &flags) != CAIRO_STATUS_SUCCESS)
     return;
   if (glyphCount == static_cast<int>(run.size())) {
-    const double drop = run.front()->mode.doubleHigh ? 2 * BaselineDrop : BaselineDrop;
     for (int i = 0; i < glyphCount; ++i) {
       cairo_text_extents_t extents;
       cairo_scaled_font_glyph_extents(font, &glyphs[i], 1, &extents);
       const PrintedCharacter& c = *run[static_cast<std::size_t>(i)];
       glyphs[i].x = c.x + (c.width - extents.x_advance) / 2;
-      glyphs[i].y = static_cast<double>(c.y) - top + drop;
+      glyphs[i].y = static_cast<double>(c.y) - top + BaselineDrop;
     }
     cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount,
                            clusters, clusterCount, flags);
@@ -111,8 +109,8 @@ void paintCharacters(cairo_t* cr, const PrintoutPage& page, TypefaceFonts& fonts
   };
   for (const PrintedCharacter& c : page.characters) {
     if (c.mode.underline) {
-      const double drop = (c.mode.doubleHigh ? 2 : 1) * (BaselineDrop + 5);
-      cairo_rectangle(cr, c.x, static_cast<double>(c.y) - top + drop, c.width, c.mode.doubleHigh ? 6 : 3);
+      cairo_rectangle(cr, c.x, static_cast<double>(c.y) - top + BaselineDrop + 5, c.width,
+                      c.mode.doubleHigh ? 6 : 3);
       cairo_fill(cr);
     }
     if (!c.inked() || c.glyph == U' ') continue;

@@ -65,9 +65,22 @@ inline int characterWidth(const PrintMode& mode) {
   return mode.doubleWide || mode.doubleWideLine ? 2 * width : width;
 }
 
-// What the print head covers of a line: 24 pins at 1/180 inch; twice that
-// for double height, which grows downwards over the next line.
-inline int characterHeight(const PrintMode& mode) { return mode.doubleHigh ? 96 : 48; }
+// What the print head covers of a line: 24 pins at 1/180 inch, the baseline
+// 40 units below the line's top. Double height doubles a character from its
+// baseline up, over the line above.
+inline constexpr int HeadHeight = 48;
+inline constexpr int BaselineDrop = 40;
+inline int characterHeight(const PrintMode& mode) { return mode.doubleHigh ? 2 * HeadHeight : HeadHeight; }
+
+// The printers a stream may be meant for. They read a few things apart: a
+// 9-pin printer ends SO's double width at CR, moves ESC J and ESC 3 in
+// 1/216 inch and ESC A in 1/72, and prints condensed at full width in double
+// height; a 24-pin ESC/P 2 printer keeps SO across CR, moves in 1/180 and
+// 1/60 inch and condenses double height too.
+enum class PrinterModel : std::uint8_t { Pin24, Pin9 };
+
+// "24-pin ESC/P 2"
+const char* printerModelName(PrinterModel model);
 
 const char* typefaceName(Typeface face);
 

@@ -18,6 +18,10 @@ struct PrintedCharacter {
   PrintMode mode;
 
   int height() const { return characterHeight(mode); }
+  // What the character's cell covers of the paper: up from the bottom of
+  // the print head, twice as far in double height.
+  std::int64_t top() const { return y + HeadHeight - height(); }
+  std::int64_t bottom() const { return y + HeadHeight; }
   // A space leaves no mark unless it is underlined.
   bool inked() const { return (glyph != U' ' && glyph != U'\u00a0') || mode.underline; }
 };

@@ -46,7 +46,7 @@ void Printout::emitPage() {
   const double end = stock_.labelTop(pageEnd());
   carried_.clear();
   for (const PrintedCharacter& c : page_.characters)
-    if (static_cast<double>(c.y + c.height()) > end) carried_.push_back(c);
+    if (static_cast<double>(c.bottom()) > end) carried_.push_back(c);
   labelsDrawn_ = pageEnd();
   if (!pages_.page(page_) || (lastLabel_ && pageEnd() > *lastLabel_)) done_ = true;
   page_.number += 1;
@@ -63,7 +63,7 @@ void Printout::finish(std::int64_t paperEnd) {
   std::int64_t labels = std::max<std::int64_t>(
       1, static_cast<std::int64_t>(std::ceil(static_cast<double>(paperEnd) / stock_.pitchUnits())));
   for (const PrintedCharacter& c : page_.characters)
-    if (c.inked()) labels = std::max(labels, stock_.labelAt(c.y + c.height() - 1) + 1);
+    if (c.inked()) labels = std::max(labels, stock_.labelAt(c.bottom() - 1) + 1);
   if (lastLabel_) labels = std::min(labels, *lastLabel_ + 1);
   while (!done_ && labels > page_.firstLabel) {
     if (labels < pageEnd()) page_.labelCount = labels - page_.firstLabel;

@@ -66,7 +66,11 @@ const char* typefaceName(Typeface face) {
   return "Roman";
 }
 
-StreamReader::StreamReader(PrintedLineSink& sink) : sink_(sink) {}
+const char* printerModelName(PrinterModel model) {
+  return model == PrinterModel::Pin9 ? "9-pin ESC/P" : "24-pin ESC/P 2";
+}
+
+StreamReader::StreamReader(PrintedLineSink& sink, PrinterModel model) : sink_(sink), model_(model) {}
 
 void StreamReader::read(std::span<const std::uint8_t> bytes) {
   for (std::uint8_t byte : bytes) read(byte);
@@ -210,26 +214,46 @@ void StreamReader::runSequence() {
     }
     case '0':
       state_.lineSpacing = 45;
+      state_.lineSpacingThirds = 0;
       break;
     case '1':
       state_.lineSpacing = 35;
+      state_.lineSpacingThirds = 0;
       break;
     case '2':
       state_.lineSpacing = 60;
+      state_.lineSpacingThirds = 0;
       break;
     case '3':
-      state_.lineSpacing = 2 * n;
+      if (model_ == PrinterModel::Pin9) {
+        setLineSpacing216(n);
+      } else {
+        state_.lineSpacing = 2 * n;
+        state_.lineSpacingThirds = 0;
+      }
       break;
     case 'A':
-      state_.lineSpacing = 6 * n;
+      state_.lineSpacing = (model_ == PrinterModel::Pin9 ? 5 : 6) * n;
+      state_.lineSpacingThirds = 0;
       break;
     case '+':
       state_.lineSpacing = n;
+      state_.lineSpacingThirds = 0;
       break;
-    case 'J':
+    case 'J': {
+      // A feed without a return: the line so far prints, the position stays.
       printBuffered();
-      state_.y += 2 * n;
+      const int x = state_.x;
+      const bool wide = state_.mode.doubleWideLine;
+      if (model_ == PrinterModel::Pin9) {
+        lineFeed(5 * n / 3, 5 * n % 3);
+      } else {
+        lineFeed(2 * n);
+      }
+      state_.x = x;
+      state_.mode.doubleWideLine = wide;
       break;
+    }
     case 'C':
       if (paramCount_ == 2) {
         if (params_[1] > 0) state_.pageLength = params_[1] * UnitsPerInch;
@@ -281,12 +305,13 @@ void StreamReader::control(std::uint8_t byte) {
       break;
     case Lf:
     case Vt:  // no vertical tabs set: a line feed
-      lineFeed(state_.lineSpacing);
+      lineFeed(state_.lineSpacing, state_.lineSpacingThirds);
       break;
     case Ff: {
       const std::int64_t length = state_.pageLength;
       const std::int64_t intoPage = state_.y - state_.topOfForm;
       const std::int64_t page = intoPage >= 0 ? intoPage / length + 1 : 0;
+      state_.yThirds = 0;
       lineFeed(static_cast<int>(state_.topOfForm + page * length - state_.y));
       break;
     }
@@ -339,16 +364,19 @@ void StreamReader::character(std::uint8_t byte) {
   }
   // A character that does not fit before the right margin goes to the next
   // line, as if a line feed had come; that ends a line's double width too.
-  if (state_.x + characterWidth(state_.mode) > state_.rightMargin && state_.x > state_.leftMargin)
-    lineFeed(state_.lineSpacing);
+  PrintMode mode = printedMode();
+  if (state_.x + characterWidth(mode) > state_.rightMargin && state_.x > state_.leftMargin) {
+    lineFeed(state_.lineSpacing, state_.lineSpacingThirds);
+    mode = printedMode();
+  }
   PrintedCharacter printed;
-  printed.mode = state_.mode;
+  printed.mode = mode;
   printed.mode.italic = printed.mode.italic || italicTable;
   printed.byte = byte;
   printed.glyph = glyph;
   printed.x = state_.x;
   printed.y = state_.y;
-  printed.width = characterWidth(state_.mode);
+  printed.width = characterWidth(mode);
   line_.push_back(printed);
   state_.x += printed.width;
 }
@@ -362,20 +390,49 @@ void StreamReader::printBuffered() {
 void StreamReader::carriageReturn() {
   printBuffered();
   state_.x = state_.leftMargin;
+  if (model_ == PrinterModel::Pin9) state_.mode.doubleWideLine = false;
 }
 
-void StreamReader::lineFeed(int distance) {
+void StreamReader::lineFeed(int distance, int thirds) {
   printBuffered();
   state_.y += distance;
+  state_.yThirds += thirds;
+  state_.y += state_.yThirds / 3;
+  state_.yThirds %= 3;
   state_.x = state_.leftMargin;
   state_.mode.doubleWideLine = false;
 }
 
+// n/216 inch: five thirds of a unit a step.
+void StreamReader::setLineSpacing216(int n) {
+  state_.lineSpacing = 5 * n / 3;
+  state_.lineSpacingThirds = 5 * n % 3;
+}
+
+// The mode a character prints in here. The OCR faces keep their size in
+// double height, and nothing grows above a page's first line; a 9-pin
+// printer prints condensed at full width in double height.
+PrintMode StreamReader::printedMode() const {
+  PrintMode mode = state_.mode;
+  if (!mode.doubleHigh) return mode;
+  const bool ocr = mode.letterQuality && (mode.typeface == Typeface::OcrA || mode.typeface == Typeface::OcrB);
+  if (ocr || onFirstLineOfPage()) mode.doubleHigh = false;
+  if (mode.doubleHigh && model_ == PrinterModel::Pin9) mode.condensed = false;
+  return mode;
+}
+
+bool StreamReader::onFirstLineOfPage() const {
+  const std::int64_t intoPage = state_.y - state_.topOfForm;
+  return intoPage >= 0 && state_.yThirds == 0 && intoPage % state_.pageLength == 0;
+}
+
 void StreamReader::reset() {
   const std::int64_t y = state_.y;
+  const int thirds = state_.yThirds;
   line_.clear();
   state_ = PrinterState{};
   state_.y = y;
+  state_.yThirds = thirds;
   state_.topOfForm = y;
 }
 

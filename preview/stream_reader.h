@@ -25,6 +25,10 @@ struct PrinterState {
   int x = 0;                        // the print position
   std::int64_t y = 0;               // top of the current line
   int lineSpacing = 60;             // 1/6 inch
+  // Thirds of a unit, which the steps of 1/216 inch of a 9-pin printer
+  // leave over: of the line spacing and of the paper's position.
+  int lineSpacingThirds = 0;
+  int yThirds = 0;
   int pageLength = 11 * UnitsPerInch;
   std::int64_t topOfForm = 0;
 
@@ -32,12 +36,13 @@ struct PrinterState {
   friend bool operator==(const PrinterState&, const PrinterState&) = default;
 };
 
-// The ESC/P reader: a byte at a time, as a 24-pin printer takes them.
-// Sequences it does not draw (graphics, tabs, international sets) are read to
-// their end, so that their parameters never print as text.
+// The ESC/P reader: a byte at a time, as the printer model takes them (a
+// 24-pin ESC/P 2 printer unless told). Sequences it does not draw (graphics,
+// tabs, international sets) are read to their end, so that their parameters
+// never print as text.
 class StreamReader {
  public:
-  explicit StreamReader(PrintedLineSink& sink);
+  explicit StreamReader(PrintedLineSink& sink, PrinterModel model = PrinterModel::Pin24);
 
   void read(std::span<const std::uint8_t> bytes);
   void read(std::uint8_t byte);
@@ -45,6 +50,7 @@ class StreamReader {
   void finish();
 
   const PrinterState& state() const { return state_; }
+  PrinterModel model() const { return model_; }
   // Bytes that belonged to sequences the printer does not know.
   std::uint64_t unknownSequences() const { return unknown_; }
 
@@ -56,11 +62,15 @@ class StreamReader {
   void beginSequence(std::uint8_t command);
   void runSequence();
   void printBuffered();
-  void lineFeed(int distance);
+  void lineFeed(int distance, int thirds = 0);
+  void setLineSpacing216(int n);
+  bool onFirstLineOfPage() const;
+  PrintMode printedMode() const;
   void carriageReturn();
   void reset();
 
   PrintedLineSink& sink_;
+  PrinterModel model_;
   PrinterState state_;
   std::vector<PrintedCharacter> line_;
   Phase phase_ = Phase::Text;

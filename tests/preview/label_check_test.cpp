@@ -58,6 +58,9 @@ TEST_P(LabelTroubles, AreFoundAndSaid) {
   EXPECT_EQ(got, expected) << c.name;
 }
 
+const std::string Tall = bytes({27, 'w', 1});
+const std::string Short = bytes({27, 'w', 0});
+
 const TroubleCase TroubleCases[] = {
     {"the worked standard label fits", workedStandardLabel(3), {}},
     {"the worked two-part label fits labels at 1.5 in", workedTwoPartLabel(2), {}, 1.5},
@@ -76,6 +79,25 @@ const TroubleCase TroubleCases[] = {
      SetUpSequence + labelLine("1") + labelLine("2") + labelLine("3") + labelLine("4") + labelLine("5") +
          labelLine("6"),
      {{0, 6, Kind::IntoNextLabel}}},
+    // Double height grows up from the baseline: on a label's first line it
+    // reaches above the label, on a middle one over the line above, and a
+    // last line stays on the label.
+    {"a double-high first line reaches above its label",
+     workedStandardLabel(1) + Tall + labelLine("Ann Smith") + Short + labelLine("Hove"),
+     {{1, 1, Kind::AboveLabel}}},
+    {"a double-high middle line prints over the line above",
+     SetUpSequence + labelLine("Ann Smith") + Tall + labelLine("12 Mill Lane") + Short + labelLine("Hove"),
+     {{0, 2, Kind::OverLine, 1}}},
+    {"one under an empty line prints over nothing",
+     SetUpSequence + labelLine("Ann Smith") + labelLine("") + Tall + labelLine("Hove") + Short, {}},
+    {"a double-high last line stays on its label",
+     SetUpSequence + labelLine("Ann Smith") + labelLine("") + labelLine("") + labelLine("") + Tall +
+         labelLine("BN3 1AA") + Short + Crlf + labelLine("Bob Jones"),
+     {}},
+    {"but a sixth line crosses into the next label, double high or not",
+     SetUpSequence + labelLine("1") + labelLine("") + labelLine("") + labelLine("") + labelLine("") + Tall +
+         labelLine("6"),
+     {{0, 6, Kind::IntoNextLabel}}},
     {"every line pushed down by one is on the next label's lines",
      SetUpSequence + Crlf + labelLine("A") + labelLine("B") + labelLine("C") + labelLine("D") +
          labelLine("E") + Crlf,
@@ -89,6 +111,7 @@ TEST(Troubles, ReadAsTheReportSaysThem) {
   EXPECT_EQ(describe({0, 6, Kind::IntoNextLabel}), "label 1: line 6 crosses into the next label");
   EXPECT_EQ(describe({2, 3, Kind::OverLine, 2}), "label 3: line 3 prints over line 2");
   EXPECT_EQ(describe({0, 1, Kind::PastLeftEdge}), "label 1: line 1 starts left of the label");
+  EXPECT_EQ(describe({4, 1, Kind::AboveLabel}), "label 5: line 1 reaches above the label");
 }
 
 TEST(Troubles, OnManyLabelsAreCountedButOnlyTheFirstKept) {
@@ -141,7 +164,8 @@ TEST(Printout, StopsAtTheLastLabelAsked) {
 }
 
 TEST(Printout, CarriesTextThatCrossesAPageOnToTheNext) {
-  // Double high on the last line of the page's last label.
+  // A sixth line, in double height, on the page's one label: its foot is
+  // on the next label.
   std::string stream = SetUpSequence;
   for (int i = 0; i < 5; ++i) stream += labelLine("");
   stream += bytes({27, 'w', 1}) + labelLine("TALL");

@@ -192,31 +192,24 @@ TEST_F(PictureTest, ScriptIsNamedInTheLegend) {
   EXPECT_NE(lines[0].find("Script: Z003"), std::string::npos) << lines[0];
 }
 
-// The reference picture is the program's own: after a change that means to
-// change it, make it anew with `build/shell/varnello preview -o
-// tests/preview/worked_standard_label.png tests/preview/worked_standard_label.prn`.
-TEST_F(PictureTest, ThePngOfTheWorkedStandardLabelLooksLikeTheReference) {
-  const std::string fixture = std::string(VARNELLO_SOURCE_DIR) + "/tests/preview/worked_standard_label";
-  ASSERT_EQ(get(fixture + ".prn"), workedStandardLabel());
-  render(workedStandardLabel(), "out.png");
-
-  cairo_surface_t* got = cairo_image_surface_create_from_png("out.png");
-  cairo_surface_t* want = cairo_image_surface_create_from_png((fixture + ".png").c_str());
-  ASSERT_EQ(cairo_surface_status(got), CAIRO_STATUS_SUCCESS);
-  ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS);
+// Font rasterisers differ a little from one release to the next: a pixel
+// counts as different when a channel is off by more than a quarter, and one
+// pixel in a hundred may be.
+void expectLooksLike(const std::string& png, const std::string& reference) {
+  cairo_surface_t* got = cairo_image_surface_create_from_png(png.c_str());
+  cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
+  ASSERT_EQ(cairo_surface_status(got), CAIRO_STATUS_SUCCESS) << png;
+  ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << reference;
   const int width = cairo_image_surface_get_width(got);
   const int height = cairo_image_surface_get_height(got);
-  ASSERT_EQ(width, cairo_image_surface_get_width(want));
-  ASSERT_EQ(height, cairo_image_surface_get_height(want));
+  ASSERT_EQ(width, cairo_image_surface_get_width(want)) << reference;
+  ASSERT_EQ(height, cairo_image_surface_get_height(want)) << reference;
   cairo_surface_flush(got);
   cairo_surface_flush(want);
   const unsigned char* a = cairo_image_surface_get_data(got);
   const unsigned char* b = cairo_image_surface_get_data(want);
   const int strideA = cairo_image_surface_get_stride(got);
   const int strideB = cairo_image_surface_get_stride(want);
-  // Font rasterisers differ a little from one release to the next: a pixel
-  // counts as different when a channel is off by more than a quarter, and
-  // one pixel in a hundred may be.
   long different = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -228,10 +221,42 @@ TEST_F(PictureTest, ThePngOfTheWorkedStandardLabelLooksLikeTheReference) {
           break;
         }
       }
-  EXPECT_LE(different, static_cast<long>(width) * height / 100);
+  EXPECT_LE(different, static_cast<long>(width) * height / 100) << reference;
   cairo_surface_destroy(got);
   cairo_surface_destroy(want);
 }
+
+// The reference pictures are the program's own: after a change that means
+// to change them, make them anew with `build/shell/varnello preview -o
+// tests/preview/NAME.png tests/preview/NAME.prn --labels 1`.
+struct ReferenceCase {
+  const char* name;  // of the fixture
+  std::string stream;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReferenceCase& c) { return out << c.name; }
+
+class ReferencePicture : public PictureTest, public ::testing::WithParamInterface<ReferenceCase> {};
+
+TEST_P(ReferencePicture, LooksLikeTheReference) {
+  const ReferenceCase& c = GetParam();
+  const std::string fixture = std::string(VARNELLO_SOURCE_DIR) + "/tests/preview/" + c.name;
+  ASSERT_EQ(get(fixture + ".prn"), c.stream);
+  PreviewOptions options;
+  options.labels = 1;
+  render(c.stream, "out.png", options);
+  expectLooksLike("out.png", fixture + ".png");
+}
+
+const ReferenceCase ReferenceCases[] = {
+    {"worked_standard_label", workedStandardLabel()},
+    // "HOVE" doubled from its baseline up, into the empty line above.
+    {"double_high_line", SetUpSequence + labelLine("Ann Smith") + labelLine("") + bytes({27, 'w', 1}) +
+                             labelLine("HOVE") + bytes({27, 'w', 0}) + labelLine("BN3 1AA") + labelLine("") +
+                             Crlf},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachFixture, ReferencePicture, ::testing::ValuesIn(ReferenceCases), CaseName());
 
 TEST_F(PictureTest, APngShowsTheFirstLabelsOrAsManyAsAsked) {
   auto size = [&](std::optional<std::int64_t> labels) {

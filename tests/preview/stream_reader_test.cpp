@@ -13,8 +13,8 @@ namespace {
 
 struct Read {
   RecordedLines lines;
-  StreamReader reader{lines};
-  explicit Read(const std::string& stream) {
+  StreamReader reader;
+  explicit Read(const std::string& stream, PrinterModel model = PrinterModel::Pin24) : reader(lines, model) {
     reader.read(asBytes(stream));
     reader.finish();
   }
@@ -228,6 +228,107 @@ const PositionCase PositionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EachRule, CharacterPosition, ::testing::ValuesIn(PositionCases), CaseName());
 
+// Double height as each printer model prints it: each character's mode as
+// printed and the paper its cell covers.
+struct TallCase {
+  const char* name;
+  PrinterModel model;
+  std::string stream;
+  bool doubled;
+  bool condensed;
+  int width;
+  std::int64_t top;
+  std::int64_t bottom;
+};
+
+std::ostream& operator<<(std::ostream& out, const TallCase& c) { return out << c.name; }
+
+class DoubleHeight : public ::testing::TestWithParam<TallCase> {};
+
+TEST_P(DoubleHeight, GrowsUpFromTheBaselineWhereThePrinterDoublesIt) {
+  const TallCase& c = GetParam();
+  const Read read(c.stream, c.model);
+  ASSERT_EQ(read.lines.characters.size(), 1u) << c.name << ": " << read.text();
+  const PrintedCharacter& a = read.lines.characters.front();
+  EXPECT_EQ(a.mode.doubleHigh, c.doubled) << c.name;
+  EXPECT_EQ(a.mode.condensed, c.condensed) << c.name;
+  EXPECT_EQ(a.width, c.width) << c.name;
+  EXPECT_EQ(a.top(), c.top) << c.name;
+  EXPECT_EQ(a.bottom(), c.bottom) << c.name;
+  EXPECT_TRUE(read.state().mode.doubleHigh) << c.name << ": the printer stays in double height";
+}
+
+const std::string Tall = bytes({27, 'w', 1});
+const std::string OcrB = bytes({27, 'x', 1, 27, 'k', 5});
+const TallCase TallCases[] = {
+    {"a second line doubles up over the first", PrinterModel::Pin24, Tall + "\r\nA", true, false, 36, 12, 108},
+    {"the first line of a page is not doubled", PrinterModel::Pin24, Tall + "A", false, false, 36, 0, 48},
+    {"nor the first after a form feed", PrinterModel::Pin24, Tall + "\fA", false, false, 36, 3960, 4008},
+    {"nor the first of a page ESC C set", PrinterModel::Pin24, "\n" + bytes({27, 'C', 6}) + Tall + "A",
+     false, false, 36, 60, 108},
+    {"the line after it is", PrinterModel::Pin24, bytes({27, 'C', 6}) + Tall + "\nA", true, false, 36, 12, 108},
+    {"OCR-B keeps its size", PrinterModel::Pin24, OcrB + Tall + "\nA", false, false, 36, 60, 108},
+    {"OCR-A too", PrinterModel::Pin24, bytes({27, 'x', 1, 27, 'k', 6}) + Tall + "\nA", false, false, 36, 60, 108},
+    {"in draft the OCR typeface does not print", PrinterModel::Pin24, bytes({27, 'k', 5}) + Tall + "\nA",
+     true, false, 36, 12, 108},
+    {"a 24-pin printer condenses double height", PrinterModel::Pin24, bytes({15}) + Tall + "\nA", true, true,
+     21, 12, 108},
+    {"a 9-pin printer prints it at full width", PrinterModel::Pin9, bytes({15}) + Tall + "\nA", true, false,
+     36, 12, 108},
+    {"and condensed again at single height", PrinterModel::Pin9, bytes({15}) + Tall + "A", false, true, 21, 0,
+     48},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachModel, DoubleHeight, ::testing::ValuesIn(TallCases), CaseName());
+
+// What a 9-pin printer reads apart from a 24-pin one.
+struct ModelCase {
+  const char* name;
+  std::string stream;
+  std::vector<Position> pin24;
+  std::vector<Position> pin9;
+};
+
+std::ostream& operator<<(std::ostream& out, const ModelCase& c) { return out << c.name; }
+
+class PrinterModels : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(PrinterModels, PlaceCharactersAsEachPrints) {
+  const ModelCase& c = GetParam();
+  for (const PrinterModel model : {PrinterModel::Pin24, PrinterModel::Pin9}) {
+    const std::vector<Position>& expected = model == PrinterModel::Pin24 ? c.pin24 : c.pin9;
+    const Read read(c.stream, model);
+    const char* name = printerModelName(model);
+    ASSERT_EQ(read.lines.characters.size(), expected.size()) << c.name << ", " << name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const PrintedCharacter& got = read.lines.characters[i];
+      EXPECT_EQ(got.byte, expected[i].byte) << c.name << ", " << name << " #" << i;
+      EXPECT_EQ(got.x, expected[i].x) << c.name << ", " << name << " #" << i;
+      EXPECT_EQ(got.y, expected[i].y) << c.name << ", " << name << " #" << i;
+      EXPECT_EQ(got.width, expected[i].width) << c.name << ", " << name << " #" << i;
+    }
+  }
+}
+
+const ModelCase ModelCases[] = {
+    {"SO's double width across CR", bytes({14}) + "a\rb", {{'a', 0, 0, 72}, {'b', 0, 0, 72}},
+     {{'a', 0, 0, 72}, {'b', 0, 0, 36}}},
+    {"ESC J n in 1/180 or 1/216 inch", "a" + bytes({27, 'J', 108}) + "b",
+     {{'a', 0, 0, 36}, {'b', 36, 216, 36}}, {{'a', 0, 0, 36}, {'b', 36, 180, 36}}},
+    {"1/216 inch steps add up to whole units", "a" + [] {
+       std::string s;
+       for (int i = 0; i < 216; ++i) s += bytes({27, 'J', 1});
+       return s;
+     }() + "b",
+     {{'a', 0, 0, 36}, {'b', 36, 432, 36}}, {{'a', 0, 0, 36}, {'b', 36, 360, 36}}},
+    {"ESC 3 n spaces lines n/180 or n/216", bytes({27, '3', 54}) + "a\n\n\nb",
+     {{'a', 0, 0, 36}, {'b', 0, 324, 36}}, {{'a', 0, 0, 36}, {'b', 0, 270, 36}}},
+    {"ESC A n spaces lines n/60 or n/72", bytes({27, 'A', 12}) + "a\nb", {{'a', 0, 0, 36}, {'b', 0, 72, 36}},
+     {{'a', 0, 0, 36}, {'b', 0, 60, 36}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachDifference, PrinterModels, ::testing::ValuesIn(ModelCases), CaseName());
+
 TEST(CharacterTables, TheGraphicsTableIsCodePage850AndTheItalicTableRepeatsAscii) {
   const Read graphics(bytes({0x81, 0x9c}));
   ASSERT_EQ(graphics.lines.characters.size(), 2u);
@@ -265,7 +366,8 @@ const WorkedCase WorkedCases[] = {
     {"Pica", 360, 36, 39, 60, [](PrintMode&) {}},
     {"Elite", 300, 30, 39, 60, [](PrintMode& m) { m.pitch = Pitch::Elite; }},
     {"Compressed", 210, 21, 39, 60, [](PrintMode& m) { m.condensed = true; }},
-    {"Double High", 360, 36, 39, 60, [](PrintMode& m) { m.doubleHigh = true; }},
+    // Line 1 is the first line of the page: it is not doubled.
+    {"Double High", 360, 36, 39, 60, [](PrintMode&) {}},
     {"Double Wide", 720, 72, 30, 120, [](PrintMode& m) { m.doubleWideLine = true; }},
     {"Emphasized", 360, 36, 39, 60, [](PrintMode& m) { m.emphasized = true; }},
     {"Italic", 360, 36, 39, 60, [](PrintMode& m) { m.italic = true; }},

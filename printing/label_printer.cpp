@@ -76,6 +76,16 @@ void LabelPrinter::runJob(const PrintJob& job,
     progress.waitForPrinter();
     printer_.endJob();
     progress.finish();
+  } catch (const PrintStopped& stop) {
+    printer_.abortJob();
+    // The copies the printer took whole, not those composed or queued on
+    // the way to it: the count the user can go on from.
+    const std::uint64_t taken = printer_.jobBytesTaken();
+    const std::uint64_t whole =
+        taken > SetUpSequence.size() ? (taken - SetUpSequence.size()) / labelBytes(job) : 0;
+    throw PrintStopped{
+        static_cast<int>(std::min<std::uint64_t>(whole, static_cast<std::uint64_t>(stop.copies))),
+        stop.copies};
   } catch (...) {
     printer_.abortJob();
     throw;

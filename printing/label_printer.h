@@ -25,8 +25,9 @@ class LabelPrinter {
   // A printer fault ends the job at once (nothing more goes out, not even
   // what is still buffered) and is thrown on as its Error, after the
   // progress line is gone; so is a stop the user asked for on the progress
-  // line, as PrintStopped (the job dropped: the connection closed, the
-  // command ended, a server's job cancelled; what was sent stays sent). A
+  // line, as PrintStopped with the copies the printer took whole (the job
+  // dropped: the connection reset, the command ended, a server's job
+  // cancelled; what the printer took stays printed). A
   // stop requested through the stream is thrown on as it comes.
   void print(const PrintJob& job);
 

@@ -16,7 +16,9 @@ using ProgressLine = std::function<void(const std::optional<std::string>& text)>
 // no-progress time does not run meanwhile. Empty: a print cannot be stopped.
 using StopRequest = std::function<bool()>;
 
-// The user stopped the print while copy `copy` of `copies` was going out.
+// The user stopped the print: the progress line throws it with the copy it
+// showed, the label printer passes it on with the copies the printer took
+// whole.
 struct PrintStopped {
   int copy = 0;
   int copies = 0;

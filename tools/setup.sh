@@ -5,7 +5,9 @@ set -euo pipefail
 # locales: the end-to-end tests run the program in an ISO-8859-1 locale;
 # x11-utils: luit, which makes a UTF-8 terminal an ISO-8859-1 one for them;
 # openssl: the tests make their TLS certificates with it;
-# iproute2: ss, with which a test breaks a connection to the test's cupsd.
+# iproute2: ss, with which a test breaks a connection to the test's cupsd;
+# xterm, xvfb, xdotool: the end-to-end tests drive the screen in a real xterm
+# on a private X display and type into it.
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
   libbenchmark-dev tmux time
   groff man-db bash-completion dpkg-dev clang libclang-rt-dev
@@ -14,7 +16,8 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev goo
   locales x11-utils
   libcsv-dev
   libcups2-dev cups cups-client cups-bsd
-  libgnutls28-dev openssl iproute2)
+  libgnutls28-dev openssl iproute2
+  xterm xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do
   # A package whose triggers wait (man-db while another package is being

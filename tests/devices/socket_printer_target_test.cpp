@@ -144,6 +144,51 @@ void readAll(int connection, std::atomic<std::size_t>& read) {
   }
 }
 
+struct GivenUp {};
+
+// A printer that has read a little and is slow to read more: the job given
+// up while the target waits for it (the user stopped the print, the program
+// ends) is reset, so the kernel sends nothing of what was still queued, and
+// the bytes counted as taken are exactly those that reach the printer.
+TEST(SocketPrinterTarget, AJobGivenUpSendsNothingMoreAndCountsWhatThePrinterGot) {
+  LoopbackPort server(true);
+  server.setReceiveBuffer(64 * 1024);
+  std::atomic<bool> givenUp{false};
+  std::atomic<std::size_t> read{0};
+  std::thread printer([&] {
+    const int connection = server.accept();
+    char buffer[4096];
+    while (read < 100'000) {
+      const ssize_t n = ::read(connection, buffer, sizeof buffer);
+      if (n <= 0) break;
+      read += static_cast<std::size_t>(n);
+    }
+    waitFor(givenUp);
+    readAll(connection, read);
+    ::close(connection);
+  });
+  SocketPrinterTarget target("127.0.0.1", server.port());
+  PrinterStream stream(&target);
+  target.setWaitHook([&] {
+    if (read >= 100'000) throw GivenUp{};
+  });
+  const std::string block = numberedLines(1000);
+  std::size_t handed = 0;
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 200; ++i, handed += block.size()) stream.print(block);  // 8.4 MB
+      },
+      GivenUp);
+  stream.abortJob();
+  const std::uint64_t taken = stream.jobBytesTaken();
+  givenUp = true;
+  printer.join();
+  EXPECT_GE(read, 100'000u);
+  EXPECT_EQ(read, taken);
+  // Far more than the printer got had been handed to the kernel.
+  EXPECT_GT(handed, read + 256 * 1024);
+}
+
 struct PeerCase {
   const char* name;
   PeerBehaviour peer;

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -246,7 +248,6 @@ TEST(EndToEndStopPrinting, EscAnsweredNoGoesOnAndYesStopsThePrint) {
 
   tmux.key("Escape");
   ASSERT_TRUE(run.untilMessage("Stop printing?"));
-  const int asked = copyShown(tmux.screen());
   tmux.key("y");
   ASSERT_TRUE(run.untilText("Printing stopped after copy "));
   const std::string all = tmux.screen().all();
@@ -255,7 +256,6 @@ TEST(EndToEndStopPrinting, EscAnsweredNoGoesOnAndYesStopsThePrint) {
       std::regex_search(all, match, std::regex("Printing stopped after copy ([0-9]+) of 9999\\.")))
       << all;
   const int stopped = std::stoi(match[1]);
-  EXPECT_GE(stopped, asked);
   EXPECT_LT(stopped, 9999);
   tmux.key("Enter");
   ASSERT_TRUE(untilPrintState(run, 9999));
@@ -269,6 +269,9 @@ TEST(EndToEndStopPrinting, EscAnsweredNoGoesOnAndYesStopsThePrint) {
   const std::string job = kSetUp + standardCopies(stopped + 1);
   ASSERT_LE(got.size(), job.size());
   EXPECT_TRUE(got == job.substr(0, got.size()));
+  // Every copy the command read was taken, and counted.
+  ASSERT_GE(got.size(), kSetUp.size());
+  EXPECT_GE(static_cast<std::size_t>(stopped), (got.size() - kSetUp.size()) / 212);
 }
 
 // A click on the progress line asks too.
@@ -289,6 +292,88 @@ TEST(EndToEndStopPrinting, AClickOnTheProgressLineAsks) {
   tmux.key("Enter");
   ASSERT_TRUE(untilPrintState(run, 9999));
 }
+
+// A network printer that reads 4 KiB every 20 ms, far slower than the
+// program hands it labels, until its connection ends.
+class SlowNetworkPrinter {
+ public:
+  SlowNetworkPrinter()
+      : printer_(
+            [this](int connection, std::atomic<std::size_t>& read, const std::atomic<bool>& done) {
+              char buffer[4096];
+              while (!done) {
+                const ssize_t n = ::read(connection, buffer, sizeof buffer);
+                if (n <= 0) break;
+                read += static_cast<std::size_t>(n);
+                std::this_thread::sleep_for(20ms);
+              }
+              ended_ = true;
+            }) {}
+  std::string target() const { return printer_.target(); }
+  std::size_t read() const { return printer_.read(); }
+  // Whether the connection has ended for the printer (closed or reset).
+  bool ended() const { return ended_; }
+
+ private:
+  std::atomic<bool> ended_{false};
+  LoopbackPrinter printer_;
+};
+
+struct NetworkStopCase {
+  const char* name;
+  bool signal;  // SIGINT ends the program; otherwise Esc and Yes stop the print
+};
+
+const NetworkStopCase networkStopCases[] = {{"EscAndYes", false}, {"Sigint", true}};
+
+class EndToEndNetworkStop : public ::testing::TestWithParam<NetworkStopCase> {};
+
+// The bytes the kernel still queued for the printer are dropped with the job:
+// the printer's connection ends at once, the printer gets nothing more, and
+// the message counts the copies it got.
+TEST_P(EndToEndNetworkStop, ThePrinterGetsNothingMoreAndTheCountIsWhatItGot) {
+  SlowNetworkPrinter printer;
+  ProgramRun run({"--printer", printer.target()}, {});
+  TmuxSession& tmux = run.session();
+  printStandard(run, 9999);
+  // The kernel takes most of the job, or all of it: the line follows the
+  // copies, or says that the job waits at the printer.
+  ASSERT_TRUE(run.until(
+      [](const Screen& s) {
+        return copyShown(s) > 0 || s.contains("the job waits at the printer");
+      },
+      "the progress line"));
+  ASSERT_TRUE(run.until([&](const Screen&) { return printer.read() > 100'000; },
+                        "the printer to read 100 KB"));
+  if (GetParam().signal) {
+    tmux.signal(SIGINT);
+    EXPECT_EQ(tmux.waitForExit(), 128 + SIGINT);
+  } else {
+    tmux.key("Escape");
+    ASSERT_TRUE(run.untilMessage("Stop printing?"));
+    tmux.key("y");
+    ASSERT_TRUE(run.untilText("Printing stopped after copy "));
+  }
+  ASSERT_TRUE(
+      run.until([&](const Screen&) { return printer.ended(); }, "the printer's connection to end"));
+  const std::size_t got = printer.read();
+  // 9999 copies are 2.1 MB: far more than the printer got was on its way.
+  EXPECT_LT(got, 1'000'000u);
+  if (GetParam().signal) return;
+  const std::string all = tmux.screen().all();
+  std::smatch match;
+  ASSERT_TRUE(
+      std::regex_search(all, match, std::regex("Printing stopped after copy ([0-9]+) of 9999\\.")))
+      << all;
+  const long stopped = std::stol(match[1]);
+  const long whole = static_cast<long>((got - kSetUp.size()) / 212);
+  EXPECT_LE(std::abs(stopped - whole), 1) << "the printer got " << got << " bytes";
+  tmux.key("Enter");
+  ASSERT_TRUE(untilPrintState(run, 9999));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndToEndNetworkStop, ::testing::ValuesIn(networkStopCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 class EndToEndFontPresses : public ::testing::TestWithParam<int> {};
 

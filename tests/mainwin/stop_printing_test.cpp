@@ -91,10 +91,15 @@ TEST_F(StopPrintingTest, EscAnsweredNoGoesOnAndAnsweredYesDropsTheJob) {
   // No goes on: the print reached its fourth block before it was stopped.
   EXPECT_EQ(target.bytes().size(), 3 * PrinterStream::BlockSize);
   EXPECT_FALSE(lineAtNo.empty());
-  // The count is the copy the line showed when the user asked.
+  // The count is the copies the printer took whole, not the copy the line
+  // showed when the user asked (the stream's block under way, never handed
+  // over): the set-up sequence, then copies of 10 lines of 42 bytes and
+  // twice 4 blank lines of 3, in the three blocks it took.
   ASSERT_EQ(lineAtYes.rfind("Printing copy ", 0), 0u) << lineAtYes;
   const int copy = std::stoi(lineAtYes.substr(14));
-  EXPECT_EQ(boxes[2].text, PrintStopped::message(copy, 9999));
+  const int taken = static_cast<int>((3 * PrinterStream::BlockSize - 3) / 444);
+  EXPECT_EQ(boxes[2].text, PrintStopped::message(taken, 9999));
+  EXPECT_GT(copy, taken);
   EXPECT_EQ(lineAtYes, "Printing copy " + std::to_string(copy) + " of 9999");
   EXPECT_EQ(boxes[2].style, msgbox::OkOnly);
   // The job is dropped, not ended, and nothing more went out; no fault tone.

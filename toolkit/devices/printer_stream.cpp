@@ -528,10 +528,16 @@ void PrinterStream::sendBuffer() {
   if (used_ == 0) return;
   const std::size_t count = used_;
   used_ = 0;
+  if (jobEnded_) {
+    jobHandedOver_ = 0;
+    jobEnded_ = false;
+  }
   try {
     target_->write({buffer_.data(), count});
+    jobHandedOver_ += count;
     checkpoint();
   } catch (...) {
+    jobEnded_ = true;
     target_->abortJob();
     throw;
   }
@@ -545,6 +551,7 @@ void PrinterStream::flush() {
 void PrinterStream::endJob() {
   if (target_ == nullptr) return;
   sendBuffer();
+  jobEnded_ = true;
   try {
     target_->endJob();
   } catch (...) {
@@ -555,7 +562,13 @@ void PrinterStream::endJob() {
 
 void PrinterStream::abortJob() noexcept {
   used_ = 0;
+  jobEnded_ = true;
   if (target_ != nullptr) target_->abortJob();
+}
+
+std::uint64_t PrinterStream::jobBytesTaken() const {
+  if (target_ == nullptr) return 0;
+  return target_->jobBytesTaken().value_or(jobHandedOver_);
 }
 
 }  // namespace varnello

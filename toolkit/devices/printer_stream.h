@@ -108,6 +108,10 @@ class PrinterStream {
   void endJob();
   // After a fault: drops what is buffered, sends nothing more.
   void abortJob() noexcept;
+  // How many bytes of the last job (the one under way, or the one just ended
+  // or dropped) the printer took: what the target knows of it, else the
+  // blocks it was handed whole. Never counts what was still buffered here.
+  std::uint64_t jobBytesTaken() const;
 
   int column() const { return column_; }
   // Whether the last item ended inside a control sequence.
@@ -149,6 +153,10 @@ class PrinterStream {
   PrinterTarget* target_;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
+  // The bytes of the last job handed to the target; the next block handed
+  // over after the job ended starts the count of a new one.
+  std::uint64_t jobHandedOver_ = 0;
+  bool jobEnded_ = true;
   int column_ = 0;
   bool afterCr_ = false;
   Sequence sequence_;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -29,6 +30,13 @@ class PrinterTarget {
   // for the job (a connection, a command, a job at a print server) is ended;
   // what was sent stays sent. Never throws.
   virtual void abortJob() noexcept = 0;
+  // Of the bytes of the last job (the one under way, or the one just ended
+  // or dropped), how many the printer itself is known to have taken, where
+  // the target can tell that better than by what it was handed: a network
+  // printer acknowledges what it received, and what was still queued for it
+  // when the job was dropped never arrives. std::nullopt: every byte the
+  // target was handed counts as taken.
+  virtual std::optional<std::uint64_t> jobBytesTaken() const noexcept { return std::nullopt; }
   // The name the next job goes by, for targets that keep jobs by name (a
   // CUPS queue); it lasts for that one job.
   virtual void nameJob(const std::string& /*name*/) {}

@@ -1,6 +1,7 @@
 #include "toolkit/devices/socket_printer_target.h"
 
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -79,6 +81,8 @@ void SocketPrinterTarget::connect() {
   if (::getaddrinfo(host_.c_str(), std::to_string(port_).c_str(), &hints, &found) != 0)
     throw Error(err::DeviceUnavailable);
   const std::unique_ptr<addrinfo, AddressListDeleter> list(found);
+  taken_ = 0;
+  finSent_ = false;
   for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
     fd_ = connectTo(*a, connectTimeout_);
     if (fd_ >= 0) return;
@@ -103,6 +107,7 @@ int SocketPrinterTarget::unacknowledged() {
 void SocketPrinterTarget::endJob() {
   if (fd_ < 0) return;
   if (::shutdown(fd_, SHUT_WR) != 0) fail(writeErrorNumber(errno));
+  finSent_ = true;
   using Clock = std::chrono::steady_clock;
   NoProgressClock stall = noProgressClock();
   auto nextTick = Clock::now() + WaitTick;
@@ -137,11 +142,41 @@ void SocketPrinterTarget::endJob() {
       nextTick = Clock::now() + WaitTick;
     }
   }
-  abortJob();
+  // Everything is acknowledged, our FIN too: an ordinary close.
+  close(false);
 }
 
-void SocketPrinterTarget::abortJob() noexcept {
+void SocketPrinterTarget::abortJob() noexcept { close(true); }
+
+std::uint64_t SocketPrinterTarget::acknowledged() const noexcept {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+      length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+    return 0;
+  // The count takes in our SYN, and our FIN once that is acknowledged too.
+  std::uint64_t acked = info.tcpi_bytes_acked;
+  if (acked > 0) --acked;
+  int queued = 0;
+  if (finSent_ && acked > 0 && ::ioctl(fd_, SIOCOUTQ, &queued) == 0 && queued == 0) --acked;
+  return acked;
+}
+
+std::optional<std::uint64_t> SocketPrinterTarget::jobBytesTaken() const noexcept {
+  if (fd_ >= 0) return acknowledged();
+  return taken_;
+}
+
+void SocketPrinterTarget::close(bool reset) noexcept {
   if (fd_ < 0) return;
+  taken_ = acknowledged();
+  if (reset) {
+    // A close with bytes still queued would go on sending them for as long
+    // as the printer takes them: a zero linger time drops them and resets
+    // the connection at once.
+    const linger now{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  }
   ::close(fd_);
   fd_ = -1;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "toolkit/devices/printer_target.h"
@@ -26,7 +27,11 @@ class SocketPrinterTarget : public PrinterTarget {
   // Closes our side and waits until the printer has acknowledged every byte
   // (the kernel's send queue is empty): only then is the job printed.
   void endJob() override;
+  // Resets the connection, so that the kernel drops what is still queued
+  // for the printer instead of sending it after the job was given up.
   void abortJob() noexcept override;
+  // What the printer acknowledged of the job.
+  std::optional<std::uint64_t> jobBytesTaken() const noexcept override;
 
   // After the printer closed its side, how long an acknowledgement on its
   // way may take to arrive.
@@ -35,11 +40,16 @@ class SocketPrinterTarget : public PrinterTarget {
  private:
   void connect();
   int unacknowledged();
+  // Closes the connection: with a reset, or as a finished job closes it.
+  void close(bool reset) noexcept;
+  std::uint64_t acknowledged() const noexcept;
 
   std::string host_;
   std::uint16_t port_;
   std::chrono::milliseconds connectTimeout_;
   int fd_ = -1;
+  std::optional<std::uint64_t> taken_;
+  bool finSent_ = false;
 };
 
 }  // namespace varnello

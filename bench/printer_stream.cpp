@@ -44,7 +44,10 @@ void streamJob(benchmark::State& state, const std::string& path, bool zeroes) {
     for (int i = 0; i < LinesPerJob; ++i)
       stream.printLine(lines[static_cast<std::size_t>(i) % lines.size()]);
     stream.endJob();
-    if (path != "/dev/null") ::truncate(path.c_str(), 0);
+    if (path != "/dev/null" && ::truncate(path.c_str(), 0) != 0) {
+      state.SkipWithError("cannot empty the file printed into");
+      break;
+    }
   }
   state.SetBytesProcessed(state.iterations() * LinesPerJob * 42);
 }
@@ -60,7 +63,10 @@ void plainJob(benchmark::State& state, const std::string& path) {
       std::fwrite(line.data(), 1, line.size(), file);
     }
     std::fclose(file);
-    if (path != "/dev/null") ::truncate(path.c_str(), 0);
+    if (path != "/dev/null" && ::truncate(path.c_str(), 0) != 0) {
+      state.SkipWithError("cannot empty the file printed into");
+      break;
+    }
   }
   state.SetBytesProcessed(state.iterations() * LinesPerJob * 42);
 }

@@ -13,8 +13,7 @@ class PreviewPicture : public StreamPicture {
   explicit PreviewPicture(PreviewOptions options) : options_(std::move(options)) {}
 
   // A picture that cannot be written is a printer that cannot print: 68
-  // where its directory is missing, as for a file target, or where the
-  // module that draws PDF and PNG pictures cannot be loaded; 57 otherwise.
+  // where its directory is missing, as for a file target; 57 otherwise.
   void draw(int fd, const std::string& path) override;
 
  private:

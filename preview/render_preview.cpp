@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "preview/drawn_picture.h"
 #include "preview/output_file.h"
-#include "preview/picture_service.h"
 #include "preview/printout.h"
 #include "preview/stream_reader.h"
 #include "preview/terminal_picture.h"
@@ -69,22 +69,19 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   const std::optional<std::int64_t> lastLabel =
       labels ? std::optional<std::int64_t>(std::max<std::int64_t>(1, *labels) - 1) : std::nullopt;
 
-  // The module first: a picture it cannot draw leaves no file behind.
-  PictureService* pictures =
-      *kind == PictureKind::Pdf || *kind == PictureKind::Png ? &pictureService() : nullptr;
   OutputFile file(out);
   std::unique_ptr<PrintoutPageSink> pages;
   DrawnPicture* drawn = nullptr;
   std::int64_t perPage = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(FoldLength / stock.pitch)));
   switch (*kind) {
     case PictureKind::Pdf: {
-      auto pdf = pictures->pdf(stock, file);
+      auto pdf = drawPdf(stock, file);
       drawn = pdf.get();
       pages = std::move(pdf);
       break;
     }
     case PictureKind::Png: {
-      auto png = pictures->png(stock, file);
+      auto png = drawPng(stock, file);
       drawn = png.get();
       pages = std::move(png);
       perPage = *labels;

@@ -10,12 +10,12 @@
 #include "preview/preview_picture.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
-#include "toolkit/backends/terminal/terminal_service.h"
+#include "toolkit/backends/terminal/attribute_codes.h"
+#include "toolkit/backends/terminal/terminal_backend.h"
 #include "toolkit/devices/console_speaker.h"
 #include "toolkit/devices/printer_list.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
-#include "toolkit/devices/service_module.h"
 #include "toolkit/forms/desktop.h"
 
 int main(int argc, char** argv) {
@@ -28,15 +28,6 @@ int main(int argc, char** argv) {
                  options.error.c_str(), options.command.c_str());
     return 2;
   }
-  // A device service whose module cannot be loaded is told of on standard
-  // error; the program goes on without it (a CUPS target fails as a printer
-  // that is not there).
-  const std::string teller =
-      options.print ? "varnello print" : options.preview ? "varnello preview" : "varnello";
-  setModuleNotice([teller](const std::string& why) {
-    std::fprintf(stderr, "%s: %s\n", teller.c_str(), why.c_str());
-  });
-
   if (options.help) {
     std::fputs((options.helpText + defaultTargetText(defaultPrinterTarget())).c_str(), stdout);
     return 0;
@@ -77,10 +68,6 @@ int main(int argc, char** argv) {
   }
   if (options.preview) return runPreviewCommand(options.previewOptions);
 
-  // The screen takes the terminal: a CUPS target without its module shows
-  // the printer's usual fault, 68, when it is printed to.
-  setModuleNotice({});
-
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
   // line, after the terminal has been given back by the unwinding.
   try {
@@ -92,8 +79,7 @@ int main(int argc, char** argv) {
     if (target && printerTimeout) target->setNoProgressTimeout(*printerTimeout);
     PrinterStream printer(target.get());
 
-    std::unique_ptr<Backend> backend = makeTerminalBackend();
-    Backend& screen = *backend;
+    TerminalBackend screen;
     std::unique_ptr<Speaker> speaker = makeConsoleSpeaker([&screen] { screen.bell(); });
 
     Program program(screen, printer, *speaker);

@@ -12,7 +12,7 @@
 #include "preview/label_stock.h"
 #include "preview/output_file.h"
 #include "preview/render_preview.h"
-#include "toolkit/backends/terminal/terminal_service.h"
+#include "toolkit/backends/terminal/attribute_codes.h"
 
 namespace varnello {
 

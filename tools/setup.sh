@@ -18,20 +18,36 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev goo
   libcups2-dev cups cups-client cups-bsd
   libgnutls28-dev openssl iproute2
   xterm xvfb xdotool)
-missing=()
-for p in "${packages[@]}"; do
+# devscripts: hardening-check, which the package check runs on the program;
+# its recommends (a mail transport among them) are not wanted here.
+plain_packages=(devscripts)
+installed() {
   # A package whose triggers wait (man-db while another package is being
   # installed) is there all the same.
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
-    grep -q -E "install ok (installed|triggers-pending|triggers-awaited)" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null |
+    grep -q -E "install ok (installed|triggers-pending|triggers-awaited)"
+}
+missing=()
+for p in "${packages[@]}"; do
+  installed "$p" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
+missing_plain=()
+for p in "${plain_packages[@]}"; do
+  installed "$p" || missing_plain+=("$p")
+done
+if ((${#missing[@]} + ${#missing_plain[@]})); then
+  echo "Installing: ${missing[*]} ${missing_plain[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   # Several set-ups may run at once on one machine: wait for the package lock.
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
+  if ((${#missing[@]})); then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
+  fi
+  if ((${#missing_plain[@]})); then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+      --no-install-recommends "${missing_plain[@]}"
+  fi
 fi
 
 # The locales the tests need: C.UTF-8 (built into the C library) and

@@ -64,7 +64,7 @@ TEST_F(LinuxFiles, SaveOverAReadOnlyLabelSaysPathErrorAndTheFileStays) {
   const std::string old = labelFile({"old"});
   put("HOME.LBL", old);
   ::chmod("HOME.LBL", 0444);
-  ::chown("HOME.LBL", 65534, 65534);
+  ASSERT_EQ(::chown("HOME.LBL", 65534, 65534), 0);
   w().TxtLblName.setText("home");
   typeLabel({"new"});
   EXPECT_TRUE(asNobody([&] {
@@ -120,7 +120,7 @@ TEST_F(LinuxFiles, AnUnreadableSettingsFileIsNeverOverwrittenWithTheDefaults) {
   skipUnlessRoot();
   put("VRNO.INI", " 12 \r\n 7 \r\n");
   ::chmod("VRNO.INI", 0200);  // the user may write it, not read it
-  ::chown("VRNO.INI", 65534, 65534);
+  ASSERT_EQ(::chown("VRNO.INI", 65534, 65534), 0);
   EXPECT_TRUE(asNobody([&] {
     click(w().BtnSave);
     click(w().BtnLoad);

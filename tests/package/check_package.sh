@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks a built Debian package as a user meets it: the unpacked program
-# answers --version and --help, links none of the libraries its modules
-# link, and finds its modules (a PDF, a PNG, CUPS asked, the screen's own);
-# nothing in it has an RPATH; its manual page reads without a warning, the
+# answers --version and --help, links the libraries it uses and is hardened
+# as Debian builds its programs, and uses them (a PDF, a PNG, CUPS asked, the
+# screen); nothing in it has an RPATH; its manual page reads without a warning, the
 # documents Debian wants are there (gzipped manual page and changelog, the
 # copyright), the package names its files and dependencies, and it installs
 # (the installed program prints through a private cupsd) and removes cleanly,
@@ -23,28 +23,26 @@ for command in "" print preview; do
 done
 "$program" --help | grep -q -- '--printer' || fail "--help does not list --printer"
 
-# The program links none of the libraries only some runs need: those are
-# linked by its modules in /usr/lib/varnello, plain shared objects (not
-# executable) that the program loads from beside itself.
-modules="$unpacked/usr/lib/varnello"
+# The program links the libraries it uses, and loads nothing of its own.
 needed() { LC_ALL=C readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
-for lib in libcups libgnutls libcairo libfontconfig libfreetype libncursesw libtinfo; do
-  ! needed "$program" | grep -q "^$lib\." || fail "the program itself links $lib"
+for lib in libcups libcairo libncursesw; do
+  needed "$program" | grep -q "^$lib\." || fail "the program does not link $lib"
 done
-needed "$modules/varnello-cups.so" | grep -q '^libcups\.' || fail "varnello-cups.so does not link libcups"
-needed "$modules/varnello-pictures.so" | grep -q '^libcairo\.' || fail "varnello-pictures.so does not link cairo"
-needed "$modules/varnello-terminal.so" | grep -q '^libncursesw\.' || fail "varnello-terminal.so does not link ncursesw"
-for module in "$modules"/varnello-cups.so "$modules"/varnello-pictures.so "$modules"/varnello-terminal.so; do
-  [ "$(stat -c %a "$module")" = 644 ] || fail "$module is not mode 644"
-done
+[ ! -e "$unpacked/usr/lib/varnello" ] || fail "the package still has /usr/lib/varnello"
+# Hardened as Debian's own programs are: PIE, stack protector, FORTIFY,
+# read-only relocations bound at start. Not the control-flow marks: the C
+# library's start files on this release carry none, so no program linked
+# here has them (/usr/bin/ls neither).
+hardening-check --nocfprotection "$program" >/dev/null ||
+  fail "the program is not hardened: $(hardening-check --nocfprotection "$program")"
 while IFS= read -r -d '' file; do
   if LC_ALL=C readelf -h "$file" >/dev/null 2>&1 && LC_ALL=C readelf -d "$file" | grep -Eq '\((RPATH|RUNPATH)\)'; then
     fail "${file#"$unpacked"} has an RPATH or RUNPATH"
   fi
 done < <(find "$unpacked" -type f -print0)
 
-# The unpacked program with its modules: pictures drawn, CUPS reached (no
-# server answers on this socket, which only libcups can tell).
+# The unpacked program: pictures drawn, CUPS reached (no server answers on
+# this socket, which only libcups can tell).
 work="$unpacked/work"
 mkdir "$work"
 printf '\033l\012Ann Smith\r\n12 Mill Lane\r\n' > "$work/job.prn"
@@ -53,12 +51,11 @@ pdftotext "$work/labels.pdf" - | grep -q 'Mill Lane' || fail "the PDF preview la
 (cd "$work" && "$program" preview job.prn -o labels.png 2>/dev/null) || fail "no PNG preview"
 [ "$(head -c 4 "$work/labels.png" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "the PNG is none"
 listing=$(CUPS_SERVER=/nonexistent/cups.sock "$program" --list-printers 2>&1) || fail "--list-printers failed"
-grep -q 'cannot load' <<<"$listing" && fail "the program does not find its CUPS module: $listing"
 grep -q -e 'CUPS server at /nonexistent/cups.sock' -e '^/dev/' <<<"$listing" ||
   fail "--list-printers did not ask CUPS: $listing"
-# The screen loads its module, and then finds no terminal (none is there).
+# The screen starts, and finds no terminal (none is there).
 screen=$(cd "$work" && setsid -w "$program" </dev/null 2>&1) && fail "the screen ran without a terminal"
-grep -q 'no terminal to run in' <<<"$screen" || fail "the screen does not find its module: $screen"
+grep -q 'no terminal to run in' <<<"$screen" || fail "the screen did not say it has no terminal: $screen"
 
 # Compressed as Debian wants, gzip -9n: the header holds no file name (flags
 # 0), no time stamp (0) and says best compression (2).

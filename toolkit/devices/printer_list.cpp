@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "toolkit/devices/cups_service.h"
+#include "toolkit/devices/cups_printers.h"
+#include "toolkit/devices/cups_state.h"
 #include "toolkit/devices/printer_targets.h"
 
 namespace varnello {
@@ -50,12 +51,10 @@ std::vector<std::string> lpDevices() {
 std::string printerListText() {
   std::vector<Entry> entries;
   for (const std::string& device : lpDevices()) entries.push_back({device, "printer device"});
-  CupsService* service = cupsService();
-  const CupsQueueList cups = service ? service->listQueues() : CupsQueueList{};
+  const CupsQueueList cups = listCupsQueues();
   for (const CupsQueue& queue : cups.queues)
-    entries.push_back({"cups:" + queue.name, "CUPS queue, " + service->describeQueue(queue.state)});
+    entries.push_back({"cups:" + queue.name, "CUPS queue, " + describeCupsQueue(queue.state)});
   if (entries.empty()) {
-    if (service == nullptr) return "No printer devices, and the CUPS queues cannot be listed.\n";
     return cups.reached ? "No printer devices, and no queues on the CUPS server at " + cups.server +
                               ".\n"
                         : "No printer devices, and no CUPS server at " + cups.server + ".\n";

@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 #include "toolkit/devices/command_printer_target.h"
-#include "toolkit/devices/cups_service.h"
+#include "toolkit/devices/cups_printer_target.h"
+#include "toolkit/devices/cups_printers.h"
 #include "toolkit/devices/file_printer_target.h"
 #include "toolkit/devices/lp_printer_target.h"
 #include "toolkit/devices/preview_printer_target.h"
@@ -33,7 +34,7 @@ std::unique_ptr<PrinterTarget> openPrinterTarget(const PrinterAddress& address,
     case PrinterAddress::Kind::Command:
       return std::make_unique<CommandPrinterTarget>(address.command);
     case PrinterAddress::Kind::Cups:
-      return openCupsTarget(address);
+      return std::make_unique<CupsPrinterTarget>(address);
     case PrinterAddress::Kind::Path:
       break;
   }
@@ -55,8 +56,7 @@ std::optional<std::string> defaultPrinterTarget() {
     struct stat info {};
     if (::stat(path, &info) == 0) return path;
   }
-  if (CupsService* cups = cupsService())
-    if (std::optional<std::string> queue = cups->defaultQueue()) return "cups:" + *queue;
+  if (std::optional<std::string> queue = defaultCupsQueue()) return "cups:" + *queue;
   return std::nullopt;
 }
 

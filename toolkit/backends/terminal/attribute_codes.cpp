@@ -16,7 +16,7 @@ std::string capability(const char* name) {
 
 }  // namespace
 
-TerminalAttributeCodes readTerminalAttributeCodes() {
+TerminalAttributeCodes terminalAttributeCodes() {
   if (::isatty(STDOUT_FILENO) != 1) return {};
   int error = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return {};

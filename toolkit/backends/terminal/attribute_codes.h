@@ -15,8 +15,6 @@ struct TerminalAttributeCodes {
   std::string normal;
 };
 
-// The module's reading of them (terminalAttributeCodes in terminal_service.h
-// is the program's).
-TerminalAttributeCodes readTerminalAttributeCodes();
+TerminalAttributeCodes terminalAttributeCodes();
 
 }  // namespace varnello

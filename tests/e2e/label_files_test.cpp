@@ -41,6 +41,34 @@ void otherLabel(const TempDir& dir) { writeFile(dir.file("OTHER.LBL"), kOther); 
 
 class EndToEndLabelFiles : public ::testing::Test {};
 
+// Tab into the name box selects its text, so that a typed name replaces
+// NONAME.LBL; a click in the middle of a name puts the cursor there.
+TEST_F(EndToEndLabelFiles, TabIntoTheNameBoxThenTypingReplacesAClickInserts) {
+  ProgramRun run;
+  TmuxSession& tmux = run.session();
+  ASSERT_TRUE(run.untilMainWindow());
+  tmux.key("Tab");  // from the file list, the first control, to the name box
+  tmux.text("HOME");
+  ASSERT_TRUE(run.until([&](const Screen& s) { return shownText(s, run.main(), "TxtLblName") == "HOME"; },
+                        "the typed name alone"));
+  choose(run, "BtnSave", "Save");
+  run.click("CmdOk");
+  ASSERT_TRUE(run.until([&](const Screen&) { return std::filesystem::exists(run.dir().file("HOME.LBL")); },
+                        "HOME.LBL written"));
+  EXPECT_TRUE(fileIs(run.dir().file("HOME.LBL"), labelFile({" "})));
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) { return shownText(s, run.main(), "TxtLblName") == "HOME.LBL"; },
+      "the name as saved"));
+
+  // The box has a border: its text starts one cell in, on its middle row.
+  const Rect box = run.main().rect("TxtLblName");
+  tmux.click(box.top + 1, box.left + 1 + 2);
+  tmux.text("XY");
+  ASSERT_TRUE(run.until(
+      [&](const Screen& s) { return shownText(s, run.main(), "TxtLblName") == "HOXYME.LBL"; },
+      "XY inserted at the click"));
+}
+
 TEST_F(EndToEndLabelFiles, SaveAskBeforeOverwritingLoadClearAndDelete) {
   ProgramRun run(otherLabel);
   TmuxSession& tmux = run.session();

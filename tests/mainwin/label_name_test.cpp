@@ -53,6 +53,21 @@ TEST_F(LabelName, AClickInTheListReplacesTheTypedNameWithTheNameAsListed) {
   EXPECT_EQ(log, Log{});
 }
 
+// The name taken from the list stands selected: a name typed into the box
+// next replaces it, and does not go in front of it.
+TEST_F(LabelName, TheNameFromTheListIsReplacedByTyping) {
+  backend.clickEntry(w.File1, indexOf("HOME.LBL"));
+  desktop.run();
+  EXPECT_TRUE(w.TxtLblName.selected());
+  w.form.setFocus(w.File1);
+  backend.key(Key::Tab);
+  desktop.run();
+  ASSERT_EQ(w.form.focused(), &w.TxtLblName);
+  backend.type("WORK");
+  desktop.run();
+  EXPECT_EQ(w.TxtLblName.text(), "WORK");
+}
+
 TEST_F(LabelName, TheArrowKeysInTheListDoTheSame) {
   w.form.setFocus(w.File1);
   backend.key(Key::Down);

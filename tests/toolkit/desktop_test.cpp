@@ -364,7 +364,7 @@ TEST(Mouse, AClickPastTheTextLandsAfterItsLastNonBlank) {
 }
 
 // The program's SetFocus selects the box's text, so that a value it shows is
-// replaced by typing; the user's own ways into the box select nothing.
+// replaced by typing.
 TEST(TextBoxKeys, SetFocusSelectsTheTextForTypingOver) {
   struct Case {
     const char* what;
@@ -400,13 +400,13 @@ TEST(TextBoxKeys, SetFocusSelectsTheTextForTypingOver) {
          b.type("5");
        },
        "535"},
-      {"Tab away and back drops it",
+      {"Tab away and back selects it again",
        [](auto& b) {
          b.key(Key::BackTab);
          b.key(Key::Tab);
          b.type("5");
        },
-       "535"},
+       "5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -418,6 +418,60 @@ TEST(TextBoxKeys, SetFocusSelectsTheTextForTypingOver) {
     w.run(c.keys);
     EXPECT_EQ(box.text(), c.text);
     EXPECT_FALSE(box.selected());
+  }
+}
+
+// Tab and Shift+Tab move the focus into a box as a whole, as SetFocus does:
+// its text is selected and typing replaces it. A click puts the cursor where
+// it lands, and typing goes in there.
+TEST(TextBoxKeys, TabSelectsTheTextAndAClickPlacesTheCursor) {
+  struct Case {
+    const char* what;
+    std::function<void(TestWindow&, HeadlessBackend&)> into;
+    std::string typed;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"Tab from the control before it",
+       [](TestWindow& w, HeadlessBackend& b) {
+         w.form.moveFocus(w.control("CmdQuit"));
+         b.key(Key::Tab);
+       },
+       "HOME", "HOME"},
+      {"Shift+Tab from the control after it",
+       [](TestWindow& w, HeadlessBackend& b) {
+         w.form.moveFocus(w.control("File1"));
+         b.key(Key::BackTab);
+       },
+       "HOME", "HOME"},
+      {"a click in the middle of its text",
+       [](TestWindow& w, HeadlessBackend& b) {
+         w.form.moveFocus(w.control("CmdQuit"));
+         const Rect area = textArea(w.text("TxtFramed"));
+         b.clickCell(area.top, area.left + 2);
+       },
+       "XY", "NOXYNAME.LBL"},
+      {"a click after a Tab selected it",
+       [](TestWindow& w, HeadlessBackend& b) {
+         w.form.moveFocus(w.control("CmdQuit"));
+         b.key(Key::Tab);
+         const Rect area = textArea(w.text("TxtFramed"));
+         b.clickCell(area.top, area.left + 6);
+       },
+       "XY", "NONAMEXY.LBL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWindow w;
+    w.form.setVisible(true);
+    TextBox& box = w.text("TxtFramed");
+    box.setText("NONAME.LBL");
+    c.into(w, w.backend);
+    w.desktop.run();
+    ASSERT_EQ(w.focusedName(), "TxtFramed");
+    w.backend.type(c.typed);
+    w.desktop.run();
+    EXPECT_EQ(box.text(), c.text);
   }
 }
 

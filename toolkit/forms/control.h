@@ -65,9 +65,10 @@ class Control {
   bool canTakeFocus() const;
   // The letter after "&" in the caption, upper-cased; 0 when there is none.
   virtual char accessKey() const { return 0; }
-  // Told by the window: the program's SetFocus put the focus here, or the
-  // focus left.
-  virtual void focusSetByProgram() {}
+  // Told by the window: the focus was moved here as a whole (the program's
+  // SetFocus, Tab or Shift+Tab; not a click, which has a place of its own),
+  // or the focus left.
+  virtual void focusMovedHere() {}
   virtual void focusLost() {}
 
   // What the user's input does to a control of this kind; the desktop has

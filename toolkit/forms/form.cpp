@@ -41,7 +41,7 @@ Control* Form::find(std::string_view name) const {
 void Form::setFocus(Control& control) {
   if (&control.form() != this || !control.canTakeFocus()) throw Error(err::IllegalFunctionCall);
   focusOn(&control);
-  control.focusSetByProgram();
+  control.focusMovedHere();
 }
 
 void Form::moveFocus(Control& control) {
@@ -102,7 +102,9 @@ void Form::focusNext(bool backwards) {
       }
     }
   }
-  focusOn(stops[static_cast<std::size_t>(next)]);
+  Control* target = stops[static_cast<std::size_t>(next)];
+  focusOn(target);
+  target->focusMovedHere();
 }
 
 void Form::settleFocus() {

@@ -61,7 +61,8 @@ class Form {
   Control* focused() const { return focused_; }
   // SetFocus: fails with error 5 when the control cannot take the focus. A
   // text box the program puts the focus on has its whole text selected, so
-  // that typing replaces the value it shows.
+  // that typing replaces the value it shows; so has one that Tab or
+  // Shift+Tab reaches.
   void setFocus(Control& control);
   // The focus moved by the user's click or back after a message box: nothing
   // is selected. Fails as setFocus does.

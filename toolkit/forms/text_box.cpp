@@ -38,7 +38,7 @@ void TextBox::clickAt(int position) {
   setCursor(std::min(position, used));
 }
 
-void TextBox::focusSetByProgram() {
+void TextBox::selectAll() {
   selected_ = true;
   cursor_ = 0;
   keepCursorInView();

@@ -24,11 +24,14 @@ class TextBox : public Control {
   // A click at a byte offset: blanks at the end of a line mean nothing, so a
   // click past the last character that is not a blank lands right after it.
   void clickAt(int position);
-  // The whole text selected, as SetFocus leaves it: a typed character
-  // replaces it, Backspace or Delete empties the box, a cursor key drops the
-  // selection. Shown only while the box has the focus.
+  // The whole text selected, as SetFocus, Tab and Shift+Tab leave it: a
+  // typed character replaces it, Backspace or Delete empties the box, a
+  // cursor key or a click drops the selection. Shown only while the box has
+  // the focus.
   bool selected() const { return selected_; }
-  void focusSetByProgram() override;
+  // Selects the whole text, the cursor at its start.
+  void selectAll();
+  void focusMovedHere() override { selectAll(); }
   void focusLost() override;
   // Typing goes through KeyPress first; the code the handler leaves is what
   // the key does. A character code page 850 lacks, or one of its control

@@ -18,6 +18,7 @@ cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int le
   auto* writer = static_cast<PictureWriter*>(closure);
   try {
     writer->out->write(data, length);
+    if (writer->check != nullptr) writer->check->take(data, length);
     return CAIRO_STATUS_SUCCESS;
   } catch (const PreviewWriteError& failure) {
     writer->error = failure.error();
@@ -37,7 +38,7 @@ void check(cairo_status_t status, OutputFile& out, int writeError) {
 }  // namespace
 
 PdfPictures::PdfPictures(const LabelStock& stock, TypefaceFonts& fonts, OutputFile& out)
-    : stock_(stock), fonts_(fonts), writer_{&out} {}
+    : stock_(stock), fonts_(fonts), writer_{&out, 0, &check_} {}
 
 PdfPictures::~PdfPictures() {
   if (cr_ != nullptr) cairo_destroy(cr_);
@@ -74,6 +75,9 @@ void PdfPictures::finish() {
   cairo_surface_destroy(surface_);
   surface_ = nullptr;
   check(status, *writer_.out, writer_.error);
+  if (const std::string problem = check_.problem(); !problem.empty())
+    throw PreviewWriteError("cannot draw '" + writer_.out->path() + "': the PDF cairo wrote is damaged: " + problem,
+                            EIO);
 }
 
 bool PngPicture::page(const PrintoutPage& page) {

@@ -4,6 +4,7 @@
 
 #include "preview/label_stock.h"
 #include "preview/output_file.h"
+#include "preview/pdf_check.h"
 #include "preview/printout.h"
 #include "preview/typeface_fonts.h"
 
@@ -13,6 +14,7 @@ namespace varnello {
 struct PictureWriter {
   OutputFile* out;
   int error = 0;
+  PdfCheck* check = nullptr;  // what a PDF's bytes go through as well
 };
 
 // Every page of the printout as a page of a PDF: vector, the text selectable.
@@ -24,12 +26,14 @@ class PdfPictures : public PrintoutPageSink {
   PdfPictures& operator=(const PdfPictures&) = delete;
 
   bool page(const PrintoutPage& page) override;
-  // Writes the end of the PDF; throws PreviewWriteError.
+  // Writes the end of the PDF and checks the whole; throws
+  // PreviewWriteError, also for a PDF that cairo wrote damaged.
   void finish();
 
  private:
   LabelStock stock_;
   TypefaceFonts& fonts_;
+  PdfCheck check_;
   PictureWriter writer_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;

@@ -11,7 +11,8 @@ namespace {
 template <class Pictures>
 class FontedPicture final : public DrawnPicture {
  public:
-  FontedPicture(const LabelStock& stock, OutputFile& out) : pictures_(stock, fonts_, out) {}
+  FontedPicture(const LabelStock& stock, OutputFile& out, FontUse use)
+      : fonts_(use), pictures_(stock, fonts_, out) {}
   bool page(const PrintoutPage& page) override { return pictures_.page(page); }
   void finish() override {
     if constexpr (requires { pictures_.finish(); }) pictures_.finish();
@@ -25,11 +26,11 @@ class FontedPicture final : public DrawnPicture {
 }  // namespace
 
 std::unique_ptr<DrawnPicture> drawPdf(const LabelStock& stock, OutputFile& out) {
-  return std::make_unique<FontedPicture<PdfPictures>>(stock, out);
+  return std::make_unique<FontedPicture<PdfPictures>>(stock, out, FontUse::Pdf);
 }
 
 std::unique_ptr<DrawnPicture> drawPng(const LabelStock& stock, OutputFile& out) {
-  return std::make_unique<FontedPicture<PngPicture>>(stock, out);
+  return std::make_unique<FontedPicture<PngPicture>>(stock, out, FontUse::Image);
 }
 
 }  // namespace varnello

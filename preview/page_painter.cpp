@@ -69,11 +69,13 @@ void selectFont(cairo_t* cr, TypefaceFonts& fonts, const FontKey& key) {
   cairo_set_font_matrix(cr, &matrix);
 }
 
-// One run of characters in one font on one line, drawn as selectable text,
-// each glyph centred in its cell.
+// One run of characters in one font on one line, each glyph centred in its
+// cell. The run's text, its blanks too, is one cluster: the PDF holds it as
+// the run's text as typed, so that it is found and copied as words, whatever
+// gaps the cells leave between the glyphs.
 void showRun(cairo_t* cr, const std::vector<const PrintedCharacter*>& run, double top) {
   std::string utf8;
-  for (const PrintedCharacter* c : run) appendUtf8(utf8, c->glyph);
+  for (const PrintedCharacter* c : run) appendUtf8(utf8, c->glyph == U'\u00a0' ? U' ' : c->glyph);
   cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
   cairo_glyph_t* glyphs = nullptr;
   int glyphCount = 0;
@@ -92,18 +94,22 @@ void showRun(cairo_t* cr, const std::vector<const PrintedCharacter*>& run, doubl
       glyphs[i].x = c.x + (c.width - extents.x_advance) / 2;
       glyphs[i].y = static_cast<double>(c.y) - top + BaselineDrop;
     }
-    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount,
-                           clusters, clusterCount, flags);
+    const cairo_text_cluster_t whole{static_cast<int>(utf8.size()), glyphCount};
+    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyphCount, &whole, 1,
+                           cairo_text_cluster_flags_t{});
   }
   cairo_glyph_free(glyphs);
   cairo_text_cluster_free(clusters);
 }
+
+bool blank(const PrintedCharacter& c) { return c.glyph == U' ' || c.glyph == U'\u00a0'; }
 
 void paintCharacters(cairo_t* cr, const PrintoutPage& page, TypefaceFonts& fonts, double top) {
   colour(cr, Ink);
   std::vector<const PrintedCharacter*> run;
   std::optional<FontKey> current;
   auto flush = [&] {
+    while (!run.empty() && blank(*run.back())) run.pop_back();
     if (!run.empty()) showRun(cr, run, top);
     run.clear();
   };
@@ -113,10 +119,17 @@ void paintCharacters(cairo_t* cr, const PrintoutPage& page, TypefaceFonts& fonts
                       c.mode.doubleHigh ? 6 : 3);
       cairo_fill(cr);
     }
-    if (!c.inked() || c.glyph == U' ') continue;
+    const bool follows = !run.empty() && run.back()->y == c.y && run.back()->x + run.back()->width == c.x;
+    // Blanks join the run they fall in, whatever their mode; they start none.
+    if (blank(c)) {
+      if (follows) {
+        run.push_back(&c);
+      } else {
+        flush();
+      }
+      continue;
+    }
     const FontKey key = fontKey(c);
-    const bool follows = !run.empty() && run.back()->y == c.y &&
-                         run.back()->x + run.back()->width == c.x;
     if (!current || !(*current == key) || !follows) {
       flush();
       if (!current || !(*current == key)) selectFont(cr, fonts, key);

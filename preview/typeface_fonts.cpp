@@ -3,7 +3,10 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstring>
 #include <stdexcept>
+
+#include "preview/outline_font.h"
 
 namespace varnello {
 
@@ -62,10 +65,18 @@ TypefaceFonts::Found TypefaceFonts::find(const char* family, bool bold, bool ita
     FcPatternAddBool(match, FC_EMBOLDEN, FcTrue);
   }
   found.slanted = italic && slant == FC_SLANT_ROMAN;
+  FcChar8* format = nullptr;
+  const bool cff = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+                   std::strcmp(reinterpret_cast<const char*>(format), "CFF") == 0;
   found.face = cairo_ft_font_face_create_for_pattern(match);
   FcPatternDestroy(match);
   if (cairo_font_face_status(found.face) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error(std::string("cannot use the font ") + family);
+  if (cff && use_ == FontUse::Pdf) {
+    cairo_font_face_t* outlines = outlineFontFace(found.face);
+    cairo_font_face_destroy(found.face);
+    found.face = outlines;
+  }
   return found;
 }
 

@@ -19,12 +19,18 @@ const char* printerFaceName(PrinterFace face);
 // font packages (installed by tools/setup.sh).
 const char* fontFamilyFor(PrinterFace face);
 
+// What the fonts draw: an image, or a PDF, into which each font must embed
+// soundly.
+enum class FontUse : std::uint8_t { Image, Pdf };
+
 // Real fonts for the printer's faces, found through fontconfig, each in
 // regular, bold (emphasized, double strike) and italic. A bold the font has
-// not is made by fontconfig's emboldening, an italic by leaning it.
+// not is made by fontconfig's emboldening, an italic by leaning it. For a
+// PDF, a font of CFF outlines is drawn through its outlines (see
+// outline_font.h).
 class TypefaceFonts {
  public:
-  TypefaceFonts() = default;
+  explicit TypefaceFonts(FontUse use = FontUse::Image) : use_(use) {}
   ~TypefaceFonts();
   TypefaceFonts(const TypefaceFonts&) = delete;
   TypefaceFonts& operator=(const TypefaceFonts&) = delete;
@@ -47,6 +53,7 @@ class TypefaceFonts {
   };
   Found find(const char* family, bool bold, bool italic);
 
+  FontUse use_;
   std::array<Found, PrinterFaceCount * 4> faces_{};
   Found caption_;
 };

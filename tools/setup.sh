@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
   libbenchmark-dev tmux time
   groff man-db bash-completion dpkg-dev clang libclang-rt-dev
-  libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev poppler-utils
+  libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev poppler-utils qpdf
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-urw-base35 fonts-ocr-a fonts-ocr-b
   locales x11-utils
   libcsv-dev

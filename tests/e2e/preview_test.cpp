@@ -80,9 +80,10 @@ TEST(EndToEndPreview, TheScreenPrintsIntoAPdfThatShowsTheLabels) {
     EXPECT_EQ(lines[third[i]].find("Hove"), lines[second[0]].find("12 Mill Lane")) << i;
   }
   // The widened first line wraps: the first label is marked, and the two
-  // after it print a line low.
+  // after it print a line low. Widened or not, each first line reads as
+  // typed.
   EXPECT_EQ(linesWith(lines, "label 1: line 1 runs past the right edge of the label").size(), 1u);
-  EXPECT_EQ(linesWith(lines, "Ann Smith").size(), 2u);
+  EXPECT_EQ(linesWith(lines, "Ann Smith").size(), 3u);
   EXPECT_EQ(second[1] - second[0], second[2] - second[1]);
   // The screen knows nothing of it: no message, the window ready for more.
   EXPECT_FALSE(tmux.screen().contains("ERROR"));

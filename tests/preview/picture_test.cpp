@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <fontconfig/fontconfig.h>
+
 #include "preview/output_file.h"
+#include "preview/pdf_check.h"
 #include "preview/render_preview.h"
 #include "tests/devices/scratch_dir.h"
 #include "tests/preview/preview_test_support.h"
@@ -139,8 +144,8 @@ TEST_F(PictureTest, DoubleWideBeforeAStandardLabelIsMarkedAsRunningOffTheLabel) 
   const std::vector<std::string> lines = pdfLines("out.pdf");
   EXPECT_EQ(find(lines, "label 1: line 1 runs past the right edge of the label").size(), 1u);
   // The widened first line wraps: the later labels print a line low, and
-  // the three take four labels.
-  EXPECT_EQ(find(lines, "12 OAK ST").size(), 2u);
+  // the three take four labels. The widened line reads as typed too.
+  EXPECT_EQ(find(lines, "12 OAK ST").size(), 3u);
   EXPECT_EQ(summary.labels, 4);
 }
 
@@ -182,6 +187,103 @@ const FaceCase FaceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachFace, FaceLegend, ::testing::ValuesIn(FaceCases), CaseName());
+
+// What qpdf makes of a PDF: "" when it finds nothing wrong, else its words.
+std::string qpdfCheck(const std::string& pdf) {
+  const std::string command = "qpdf --check '" + pdf + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return "cannot run qpdf";
+  std::string text;
+  char block[4096];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) text.append(block, got);
+  const int status = ::pclose(pipe);
+  if (status == 0 && text.find("No syntax or stream encoding errors found") != std::string::npos &&
+      text.find("WARNING") == std::string::npos)
+    return {};
+  return text.empty() ? "qpdf exited with " + std::to_string(status) : text;
+}
+
+// Each sequence the font window sends, and each typeface the printer has in
+// draft and in letter quality, before a label: every PDF is sound whatever
+// fonts stand for them (OCR-B's own font file is one cairo cannot embed
+// whole), and its text reads as typed.
+struct SoundCase {
+  std::string name;
+  std::string press;
+};
+
+std::ostream& operator<<(std::ostream& out, const SoundCase& c) { return out << c.name; }
+
+std::vector<SoundCase> soundCases() {
+  std::vector<SoundCase> cases;
+  for (const FontPress& press : FontPresses) cases.push_back({press.option, press.bytes});
+  for (int face = 0; face <= 6; ++face)
+    for (const bool letterQuality : {false, true})
+      cases.push_back({"ESC k " + std::to_string(face) + (letterQuality ? " in letter quality" : " in draft"),
+                       bytes({27, 'x', letterQuality ? 1 : 0, 27, 'k', face})});
+  return cases;
+}
+
+class SoundPdf : public PictureTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(SoundPdf, PassesQpdfsCheckAndReadsAsTyped) {
+  const SoundCase& c = GetParam();
+  render(c.press + workedTwoPartLabel(), "out.pdf", [] {
+    PreviewOptions options;
+    options.stock.pitch = 1.5;
+    return options;
+  }());
+  EXPECT_EQ(qpdfCheck("out.pdf"), "") << c.name;
+  std::size_t found = 0;
+  for (const std::string& line : pdfLines("out.pdf"))
+    if (line.find("Bob Jones") != std::string::npos) ++found;
+  EXPECT_EQ(found, 1u) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSequenceAndFace, SoundPdf, ::testing::ValuesIn(soundCases()),
+                         [](const auto& param) { return testName(param.param.name.c_str()); });
+
+// The preview's own check of a PDF says what qpdf says, also of one that
+// cairo damages: OCR-B's font file embedded as it is.
+TEST_F(PictureTest, ThePdfCheckAgreesWithQpdfOnCairosOwnPdfOfOcrB) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("OCR B"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  ASSERT_NE(match, nullptr);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcPatternDestroy(match);
+
+  struct Written {
+    std::string bytes;
+    PdfCheck check;
+  } written;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* to = static_cast<Written*>(closure);
+        to->bytes.append(reinterpret_cast<const char*>(data), length);
+        to->check.take(data, length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &written, 200, 100);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, 20);
+  cairo_move_to(cr, 10, 50);
+  cairo_show_text(cr, "12 OAK ST");
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  cairo_font_face_destroy(face);
+  put("cairo.pdf", written.bytes);
+
+  const std::string qpdf = qpdfCheck("cairo.pdf");
+  EXPECT_EQ(written.check.problem().empty(), qpdf.empty()) << "qpdf: " << qpdf << "\nthe check: "
+                                                           << written.check.problem();
+}
 
 // Script's face is read as text by neither pdftotext nor the eye alike; it is
 // named all the same.

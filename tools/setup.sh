@@ -5,6 +5,7 @@ set -euo pipefail
 # locales: the end-to-end tests run the program in an ISO-8859-1 locale;
 # x11-utils: luit, which makes a UTF-8 terminal an ISO-8859-1 one for them;
 # openssl: the tests make their TLS certificates with it;
+# libunistring-dev: Unicode normalisation of merge text;
 # iproute2: ss, with which a test breaks a connection to the test's cupsd;
 # xterm, xvfb, xdotool: the end-to-end tests drive the screen in a real xterm
 # on a private X display and type into it.
@@ -14,7 +15,7 @@ packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev goo
   libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev poppler-utils qpdf
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf fonts-urw-base35 fonts-ocr-a fonts-ocr-b
   locales x11-utils
-  libcsv-dev
+  libcsv-dev libunistring-dev
   libcups2-dev cups cups-client cups-bsd
   libgnutls28-dev openssl iproute2
   xterm xvfb xdotool)

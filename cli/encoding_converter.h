@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varnello {
+
+// A merge file whose bytes are not text of its encoding: the whole message,
+// said once for the file ("addresses.csv is not UTF-8; it looks like
+// Windows-1252: use --encoding cp1252").
+class EncodingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The bytes of a merge file as UTF-8, the text every later step reads.
+//
+// Without an encoding named the file must be UTF-8 (a UTF-8 byte-order mark
+// stays for the reader, which passes it over) and passes through as it is,
+// only checked; a file that begins with a UTF-16 byte-order mark is UTF-16,
+// which no other text file begins with. A file that is not UTF-8 is refused
+// at its first byte that is not, naming the encoding it looks like and the
+// option that reads it. With an encoding named, the C library's iconv
+// converts from it; a byte that is no character there is refused with its
+// line.
+class EncodingConverter {
+ public:
+  // `fileName` is how messages name the file. Throws std::invalid_argument
+  // when iconv knows no encoding of that name.
+  EncodingConverter(const std::optional<std::string>& encoding, std::string fileName);
+  ~EncodingConverter();
+  EncodingConverter(const EncodingConverter&) = delete;
+  EncodingConverter& operator=(const EncodingConverter&) = delete;
+
+  // Whether iconv can convert from `encoding` to UTF-8.
+  static bool knows(const std::string& encoding);
+
+  // The UTF-8 of the next piece of the file, valid until the next call: the
+  // piece itself where it is UTF-8 already. A character cut by the end of a
+  // piece comes with the next one. Throws EncodingError.
+  std::string_view convert(std::string_view piece);
+  // The end of the file: throws EncodingError when it ends inside a character.
+  void finish();
+
+ private:
+  std::string_view checkedUtf8(std::string_view piece);
+  std::string_view converted(std::string_view piece);
+  void openIconv(const std::string& from);
+  [[noreturn]] void notUtf8(std::string_view piece, std::size_t at) const;
+  [[noreturn]] void noCharacter(std::string_view bytes) const;
+
+  std::string fileName_;
+  std::string encodingName_;  // as the user gave it, for messages
+  void* iconv_ = nullptr;     // an iconv_t once converting
+  bool started_ = false;      // the first bytes have been looked at
+  std::string head_;          // a first byte held to see whether a mark begins
+  std::string carry_;         // the bytes of a character cut by a piece's end
+  std::string out_;
+  // UTF-8 checking: the continuation bytes the character under way lacks,
+  // and the bounds its next one must keep.
+  int left_ = 0;
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;
+  long lines_ = 1;  // the line of the converted text the next byte is on
+};
+
+// `bytes` of `encoding` (a vCard's CHARSET) as UTF-8; none when iconv knows no
+// such encoding or the bytes are not text of it.
+std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& encoding);
+
+}  // namespace varnello

@@ -1,6 +1,7 @@
 #include "cli/encoding_converter.h"
 
 #include <iconv.h>
+#include <unistr.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -224,14 +225,10 @@ void EncodingConverter::noCharacter(std::string_view bytes) const {
 
 std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& encoding) {
   if (namesUtf8(encoding)) {
-    EncodingConverter check(std::nullopt, "");
-    try {
-      check.convert(bytes);
-      check.finish();
-    } catch (const EncodingError&) {
-      return std::nullopt;
-    }
     // A NUL is no text, as in a file.
+    if (::u8_check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) != nullptr ||
+        bytes.find('\0') != std::string_view::npos)
+      return std::nullopt;
     return std::string(bytes);
   }
   const iconv_t cd = ::iconv_open("UTF-8", encoding.c_str());

@@ -55,7 +55,7 @@ std::shared_ptr<HelpFormat> makeHelpFormat() { return std::make_shared<HelpForma
 
 void addHelpAndVersion(CLI::App& command) {
   command.formatter(makeHelpFormat());
-  command.set_help_flag("--help", "show this text and exit");
+  command.set_help_flag("-h,--help", "show this text and exit");
   command.set_version_flag("--version", std::string("varnello ") + VARNELLO_VERSION,
                            "show the version and exit");
 }

@@ -73,7 +73,7 @@ std::string printableForm(std::string_view utf8) {
 }
 
 std::string plainFormsHelp() {
-  // Marks of one plain form together: ’ ‘ ‚ ‛ ′ ʼ as '
+  // One line for the marks of each plain form: "  ’ ‘ ‚ ‛ ′ ʼ  as '".
   std::string out;
   for (const std::string_view plain : {"'", "\"", "-", "...", "<", ">"}) {
     std::string marks;
@@ -82,10 +82,9 @@ std::string plainFormsHelp() {
       if (!marks.empty()) marks += ' ';
       appendUtf8(marks, form.mark);
     }
-    if (!out.empty()) out += "; ";
-    out += marks + " as " + std::string(plain);
+    out += "  " + marks + "  as " + std::string(plain) + "\n";
   }
-  return out + "; spaces of other widths as a space";
+  return out + "  spaces of other widths (U+2002 to U+200A, U+202F)  as a space\n";
 }
 
 }  // namespace varnello

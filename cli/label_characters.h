@@ -21,8 +21,8 @@ std::span<const PlainForm> plainForms();
 // check that refuses it.
 std::string printableForm(std::string_view utf8);
 
-// The marks and their plain forms in a few lines of the help's width, as
-// `--help` lists them.
+// The marks and their plain forms, a line for each plain form, as `--help`
+// lists them.
 std::string plainFormsHelp();
 
 }  // namespace varnello

@@ -4,6 +4,7 @@
 
 #include "cli/field_selection.h"
 #include "cli/help_format.h"
+#include "cli/label_characters.h"
 #include "preview/render_preview.h"
 #include "toolkit/devices/printer_address.h"
 
@@ -38,6 +39,17 @@ Examples:
   varnello print --merge addresses.csv --preview labels.pdf    # look first
 )";
 
+// The footer with the marks that print as their plain forms.
+std::string footer() {
+  const std::string marks =
+      "Text is composed (a letter and a combining accent after it print as one\n"
+      "letter), and these marks, which code page 850 lacks, print as plain forms:\n" +
+      plainFormsHelp();
+  const std::string text = Footer;
+  const std::size_t blank = text.find("\n\n");
+  return text.substr(0, blank + 2) + marks + text.substr(blank + 1);
+}
+
 std::string printerError(const std::string& text) {
   const ParsedPrinterTarget parsed = parsePrinterTarget(text);
   if (!parsed.address) return parsed.error;
@@ -52,11 +64,11 @@ std::string pictureError(const std::string& out) {
              : "'" + out + "' must end in .pdf, .png or .txt, or be - for the terminal";
 }
 
-bool endsWithTsv(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
+bool endsWith(const std::string& name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  std::string tail = name.substr(name.size() - ending.size());
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".tsv";
+  return tail == ending;
 }
 
 }  // namespace
@@ -65,13 +77,13 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
   CLI::App& print = *app.add_subcommand(
       "print", "Print a label file, or one label for each record of a merge, without the screen.");
   addHelpAndVersion(print);
-  print.footer(Footer);
+  print.footer(footer());
   print
       .add_option("LABEL.LBL", options.label,
                   "the label file (with --two-part --merge: the From part)")
       ->type_name("");
   print
-      .add_option("--copies", options.copies,
+      .add_option("-n,--copies", options.copies,
                   "copies of the label, or of each record's (default 1)")
       ->type_name("N")
       ->check(CLI::Range(1, 9999));
@@ -95,6 +107,8 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
                   "a device or file, socket://HOST[:PORT], '|COMMAND' (as for the screen)")
       ->type_name("TARGET")
       ->check(CLI::Validator(printerError, "TARGET", "printer target"));
+  addQueueOption(print, print.get_option("--printer"),
+                 [&options](const std::string& target) { options.printer = target; });
   CLI::Option* preview =
       print
           .add_option(
@@ -103,6 +117,7 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
           ->type_name("OUT")
           ->check(CLI::Validator(pictureError, "OUT", "picture"));
   print.get_option("--printer")->excludes(preview);
+  print.get_option("-d")->excludes(preview);
   CLI::Option* merge = print
                            .add_option("--merge", options.merge,
                                        "one label for each record of FILE ('-': standard input)")
@@ -131,8 +146,28 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
   return print;
 }
 
+void addQueueOption(CLI::App& command, CLI::Option* printer,
+                    std::function<void(const std::string&)> setTarget) {
+  CLI::Option* queue =
+      command
+          .add_option_function<std::string>(
+              "-d,-P",
+              [setTarget = std::move(setTarget)](const std::string& name) {
+                setTarget("cups:" + name);
+              },
+              "the CUPS queue QUEUE, as lp -d and lpr -P take it: --printer cups:QUEUE")
+          ->type_name("QUEUE")
+          ->check(CLI::Validator(
+              [](const std::string& name) {
+                const ParsedPrinterTarget parsed = parsePrinterTarget("cups:" + name);
+                return parsed.address ? std::string() : parsed.error;
+              },
+              "QUEUE", "CUPS queue"));
+  queue->excludes(printer);
+}
+
 bool mergeIsTsv(const PrintOptions& options) {
-  return options.tsv || (options.merge && endsWithTsv(*options.merge));
+  return options.tsv || (options.merge && endsWith(*options.merge, ".tsv"));
 }
 
 std::string printOptionsError(const PrintOptions& options) {

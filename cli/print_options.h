@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace varnello {
@@ -41,6 +43,12 @@ struct PrintOptions {
 // `app` (the program's command line). Checks that need several options
 // together are printOptionsError's.
 CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options);
+
+// Adds -d QUEUE and -P QUEUE, a CUPS queue as lp and lpr name it, which
+// hands `setTarget` the target cups:QUEUE; `printer` (--printer) and it
+// exclude each other.
+void addQueueOption(CLI::App& command, CLI::Option* printer,
+                    std::function<void(const std::string&)> setTarget);
 
 // Why the options together make no print ("" when they do), for a usage error.
 std::string printOptionsError(const PrintOptions& options);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/label_characters.h"
 #include "storage/label_buffer.h"
 #include "toolkit/core/cp850.h"
 #include "toolkit/core/utf8.h"
@@ -57,9 +58,13 @@ bool printableAscii(std::string_view text) {
 bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0); }
 
 // A field that is not printable ASCII of at most 40 characters.
-[[gnu::noinline]] void convertOtherField(std::string_view text, std::size_t column,
+[[gnu::noinline]] void convertOtherField(std::string_view field, std::size_t column,
                                          const RecordCheckOptions& options, std::string* into,
                                          std::vector<RecordProblem>& problems) {
+  // Composed, with typographic marks in their plain forms, before the code
+  // page is asked; what is left outside it is refused below.
+  const std::string printable = printableForm(field);
+  const std::string_view text = printable;
   // Named only when there is something to say.
   const auto name = [&] { return fieldName(column, options.header); };
   std::string scratch;

@@ -60,6 +60,8 @@ struct Parser {
         ->type_name("TARGET")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(CLI::Validator(printerError, "TARGET", "printer target"));
+    addQueueOption(app, app.get_option("--printer"),
+                   [&line](const std::string& target) { line.printer = target; });
     app.add_flag("--list-printers", line.listPrinters,
                  "list the printer devices and CUPS queues, with their state, and exit");
     print = &addPrintCommand(app, line.printOptions);

@@ -41,6 +41,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A plain name that is a CUPS queue and no file would print into a new file
+  // of that name.
+  const std::optional<std::string>& named =
+      options.print ? options.printOptions.printer : options.printer;
+  if (!options.preview && named) {
+    const std::string why = queueNamedAsFile(*named);
+    if (!why.empty()) {
+      std::fprintf(stderr, "%s: --printer %s\n", teller.c_str(), why.c_str());
+      return 2;
+    }
+  }
+
   std::optional<std::chrono::milliseconds> printerTimeout;
   if (const char* text = std::getenv(PrinterTimeoutVariable)) {
     printerTimeout = parsePrinterTimeout(text);

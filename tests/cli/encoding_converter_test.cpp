@@ -97,6 +97,9 @@ TEST(EncodingConverterTest, TextOfANamedCharsetBecomesUtf8) {
   EXPECT_EQ(convertToUtf8("K\xF6ln", "ISO-8859-1"), "K\xC3\xB6ln");
   EXPECT_EQ(convertToUtf8("K\xC3\xB6ln", "utf-8"), "K\xC3\xB6ln");
   EXPECT_EQ(convertToUtf8("K\xF6ln", "UTF-8"), std::nullopt);
+  // No mark makes bytes of one property UTF-16.
+  EXPECT_EQ(convertToUtf8("\xFF\xFEme", "UTF-8"), std::nullopt);
+  EXPECT_EQ(convertToUtf8(std::string("a\0", 2), "UTF-8"), std::nullopt);
   EXPECT_EQ(convertToUtf8("x", "klingon-8"), std::nullopt);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "toolkit/core/cp850.h"
+#include "toolkit/core/utf8.h"
 
 namespace varnello {
 namespace {
@@ -47,8 +48,16 @@ TEST(LabelCharactersTest, EveryPlainFormIsPrintableAsciiAndNoMarkIsInCodePage850
 TEST(LabelCharactersTest, TheHelpListsEachMarkWithItsPlainForm) {
   const std::string help = plainFormsHelp();
   EXPECT_NE(help.find("\xE2\x80\x98 \xE2\x80\x99"), std::string::npos) << help;
-  EXPECT_NE(help.find("\xE2\x80\xA6 as ..."), std::string::npos) << help;
+  EXPECT_NE(help.find("  \xE2\x80\xA6  as ...\n"), std::string::npos) << help;
   EXPECT_NE(help.find("\xE2\x80\x93 \xE2\x80\x94"), std::string::npos) << help;
+  EXPECT_NE(help.find("U+202F)  as a space\n"), std::string::npos) << help;
+  // Every mark is listed.
+  for (const PlainForm& form : plainForms()) {
+    if (form.plain == " ") continue;
+    std::string mark;
+    appendUtf8(mark, form.mark);
+    EXPECT_NE(help.find(mark), std::string::npos) << std::hex << static_cast<unsigned>(form.mark);
+  }
 }
 
 }  // namespace

@@ -47,6 +47,26 @@ TEST(PrintOptions, ASingleLabelWithEveryPrintOption) {
   EXPECT_FALSE(o.merge);
 }
 
+TEST(PrintOptions, TheShortNamesOfLpAndLpr) {
+  struct Case {
+    std::vector<const char*> args;
+    int copies;
+    std::optional<std::string> printer;
+  };
+  const Case cases[] = {
+      {{"HOME.LBL", "-n", "12"}, 12, std::nullopt},
+      {{"HOME.LBL", "-n12", "-d", "dotmatrix"}, 12, "cups:dotmatrix"},
+      {{"HOME.LBL", "-P", "dotmatrix"}, 1, "cups:dotmatrix"},
+      {{"HOME.LBL", "-d", "a", "-d", "b"}, 1, "cups:b"},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.error, "") << c.args.back();
+    EXPECT_EQ(p.options.copies, c.copies) << c.args.back();
+    EXPECT_EQ(p.options.printer, c.printer) << c.args.back();
+  }
+}
+
 TEST(PrintOptions, DefaultsAreOneCopyAndTheSkipsOfTheSettings) {
   const Parsed p = parse({"HOME.LBL"});
   ASSERT_EQ(p.error, "");
@@ -92,6 +112,10 @@ const UsageCase usageCases[] = {
     {{"HOME.LBL", "--start-at", "0"}, "--start-at"},
     {{"HOME.LBL", "--copies", "3", "--start-at", "4"}, "--start-at 4 is past the last of 3 copies"},
     {{"HOME.LBL", "--printer", "socket://"}, "no host"},
+    {{"HOME.LBL", "-n", "0"}, "--copies: Value 0 not in range"},
+    {{"HOME.LBL", "-d", "a b"}, "no spaces"},
+    {{"HOME.LBL", "-d", "q", "--printer", "x.prn"}, "excludes"},
+    {{"HOME.LBL", "-P", "q", "--preview", "x.pdf"}, "excludes"},
     {{"HOME.LBL", "--tsv"}, "--merge"},
     {{"HOME.LBL", "--header"}, "--merge"},
     {{"HOME.LBL", "--fields", "1"}, "--merge"},
@@ -121,7 +145,7 @@ TEST(PrintOptions, HelpNamesEveryOptionTheExitStatusesAndAnExample) {
   CLI::App& print = addPrintCommand(app, options);
   const std::string help = print.help();
   for (const char* part :
-       {"--copies", "--two-part", "--skip-before", "--skip-after", "--upper-case",
+       {"-n,--copies", "-d,-P QUEUE", "-h,--help", "--two-part", "--skip-before", "--skip-after", "--upper-case",
         "--no-punctuation", "--printer", "--merge", "--tsv", "--header", "--fields", "--truncate",
         "--start-at", "--quiet", "Exit status", "65 bad data", "74 printer fault",
         "varnello print --merge addresses.csv"})

@@ -60,9 +60,10 @@ class EndToEndCups : public ::testing::Test {
 
 // The program's standard output for `args`, run with CUPS_SERVER set to
 // `server` and a home of its own (no lpoptions of the machine's user).
-std::string programOutput(const std::string& server, const std::string& args) {
+std::string programOutput(const std::string& server, const std::string& args,
+                          const std::string& dir = ".") {
   TempDir home;
-  const std::string line = "HOME='" + home.path() + "' CUPS_SERVER='" + server +
+  const std::string line = "cd '" + dir + "' && HOME='" + home.path() + "' CUPS_SERVER='" + server +
                            "' env -u LPDEST -u PRINTER " + VARNELLO_BINARY + " " + args + " 2>&1";
   FILE* pipe = ::popen(line.c_str(), "r");
   std::string out;
@@ -73,8 +74,9 @@ std::string programOutput(const std::string& server, const std::string& args) {
   return out;
 }
 
-std::string programOutput(const CupsServer& server, const std::string& args) {
-  return programOutput(server.socketPath(), args);
+std::string programOutput(const CupsServer& server, const std::string& args,
+                          const std::string& dir = ".") {
+  return programOutput(server.socketPath(), args, dir);
 }
 
 bool hasLpDevice() {
@@ -366,6 +368,44 @@ TEST_F(EndToEndCups, ThreeCopiesThroughLpIntoARawQueueArriveByteForByte) {
   EXPECT_EQ(hexBytes(CupsServer::readAll(received)), hexBytes(expected));
   EXPECT_TRUE(run.until([](const Screen& s) { return !s.contains("ERROR"); }, "no fault"));
   EXPECT_EQ(buttonCaption(run.session().screen(), run.main(), "CmdOk"), "Print");
+}
+
+// `--printer cap` where cap is a queue and no file would print into a new
+// file ./cap; -d and -P name the queue as lp and lpr do.
+TEST_F(EndToEndCups, AQueueNameGivenAsAFileIsRefusedAndDashDPrintsToTheQueue) {
+  const std::string received = server_.out("cap.prn");
+  ASSERT_TRUE(server_.addQueue("cap", "cat \"$JOB\" >> " + received)) << server_.errorLog();
+  TempDir work;
+  {
+    std::ofstream label(work.file("HOME.LBL"), std::ios::binary);
+    for (int i = 0; i < 10; ++i) label << std::string(40, i == 0 ? 'A' : ' ') << "\r\n";
+  }
+  // The program run in `work`, its output and then "status N".
+  const auto run = [&](const std::string& args) {
+    return programOutput(server_, args + " 2>&1; echo status $?", work.path());
+  };
+  for (const std::string screenOrPrint : {"print HOME.LBL", ""}) {
+    const std::string refused = run(screenOrPrint + " --printer cap");
+    EXPECT_NE(refused.find("--printer 'cap' is a CUPS queue and no file here: use cups:cap for "
+                           "the queue, or ./cap for a file"),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("status 2"), std::string::npos) << refused;
+    EXPECT_FALSE(std::filesystem::exists(work.file("cap")));
+  }
+  // A file of that name is the file, as it always was.
+  EXPECT_NE(run("print HOME.LBL --printer ./cap").find("status 0"), std::string::npos);
+  EXPECT_NE(run("print HOME.LBL --printer cap").find("status 0"), std::string::npos);
+  EXPECT_EQ(CupsServer::readAll(work.file("cap")).size(), 2 * 215u);
+
+  for (const char* option : {"-d", "-P"}) {
+    const std::string printed = run(std::string("print HOME.LBL -n 2 ") + option + " cap");
+    EXPECT_NE(printed.find("status 0"), std::string::npos) << printed;
+  }
+  EXPECT_TRUE(
+      CupsServer::waitUntil([&] { return CupsServer::readAll(received).size() >= 2 * 427u; }))
+      << server_.errorLog();
+  EXPECT_EQ(CupsServer::readAll(received).size(), 2 * 427u);
 }
 
 }  // namespace

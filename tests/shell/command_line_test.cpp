@@ -73,6 +73,16 @@ const LineCase lineCases[] = {
     {{"--printr", "x"}, std::nullopt, false, false, "unknown option '--printr'"},
     {{"-p", "x"}, std::nullopt, false, false, "unknown option '-p'"},
     {{"labels.prn"}, std::nullopt, false, false, "unexpected argument 'labels.prn'"},
+    // As lp and lpr name a queue, and -h for --help, on every command.
+    {{"-d", "dotmatrix"}, "cups:dotmatrix", false, false, ""},
+    {{"-P", "dotmatrix"}, "cups:dotmatrix", false, false, ""},
+    {{"-Pdotmatrix"}, "cups:dotmatrix", false, false, ""},
+    {{"-d", "my queue"}, std::nullopt, false, false, "no spaces"},
+    {{"-d"}, std::nullopt, false, false, "needs a QUEUE"},
+    {{"--printer", "x.prn", "-d", "q"}, "cups:q", false, false, "excludes"},
+    {{"-h"}, std::nullopt, true, false, ""},
+    {{"print", "-h"}, std::nullopt, true, false, ""},
+    {{"preview", "-h"}, std::nullopt, true, false, ""},
 };
 
 class CommandLineCases : public testing::TestWithParam<LineCase> {};

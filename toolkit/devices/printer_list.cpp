@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -70,6 +71,21 @@ std::string printerListText() {
     text += "\n";
   }
   return text;
+}
+
+std::string queueNamedAsFile(const std::string& target) {
+  // A name with a dot is a file's (labels.prn); no other name costs a look-up.
+  if (target.empty() || target.find_first_of("/.|:") != std::string::npos) return "";
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) == 0 || errno != ENOENT) return "";
+  CupsService* service = cupsService();
+  if (service == nullptr) return "";
+  const CupsQueueList cups = service->listQueues();
+  const bool queue = std::any_of(cups.queues.begin(), cups.queues.end(),
+                                 [&](const CupsQueue& q) { return q.name == target; });
+  if (!queue) return "";
+  return "'" + target + "' is a CUPS queue and no file here: use cups:" + target +
+         " for the queue, or ./" + target + " for a file";
 }
 
 }  // namespace varnello

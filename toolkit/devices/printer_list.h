@@ -10,4 +10,9 @@ namespace varnello {
 // with "[default]". A machine with neither gets one line saying so.
 std::string printerListText();
 
+// Why `target` is not taken for the file it names: a plain name (no '/' and
+// no '.') of no file here that is the name of a queue of the CUPS server, as
+// `lp -d NAME` would take it. Empty when it is a file.
+std::string queueNamedAsFile(const std::string& target);
+
 }  // namespace varnello

@@ -59,11 +59,12 @@ struct CsvReader::Parser {
 };
 
 CsvReader::CsvReader(Separator separator, PlainLineScan scan)
-    : parser_(std::make_unique<Parser>()),
-      separator_(separator == Separator::Tab ? '\t' : ','),
-      scan_(chosenScan(scan)) {
+    : CsvReader(separator == Separator::Tab ? '\t' : ',', scan) {}
+
+CsvReader::CsvReader(char separator, PlainLineScan scan)
+    : parser_(std::make_unique<Parser>()), separator_(separator), scan_(chosenScan(scan)) {
   if (csv_init(&parser_->state, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
-  csv_set_delim(&parser_->state, separator == Separator::Tab ? CSV_TAB : CSV_COMMA);
+  csv_set_delim(&parser_->state, static_cast<unsigned char>(separator));
   csv_set_space_func(&parser_->state, noBlanks);
 }
 

@@ -58,6 +58,8 @@ class CsvReader {
 
   // Throws std::invalid_argument for a scan this processor does not run.
   explicit CsvReader(Separator separator, PlainLineScan scan = PlainLineScan::On);
+  // Any separator byte but a quote, CR or LF.
+  explicit CsvReader(char separator, PlainLineScan scan = PlainLineScan::On);
   static bool scanRuns(PlainLineScan scan);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;

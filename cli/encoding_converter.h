@@ -2,18 +2,19 @@
 
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "cli/merge_file_error.h"
+
 namespace varnello {
 
-// A merge file whose bytes are not text of its encoding: the whole message,
-// said once for the file ("addresses.csv is not UTF-8; it looks like
-// Windows-1252: use --encoding cp1252").
-class EncodingError : public std::runtime_error {
+// A merge file whose bytes are not text of its encoding, said once for the
+// file ("addresses.csv is not UTF-8; it looks like Windows-1252: use
+// --encoding cp1252").
+class EncodingError : public MergeFileError {
  public:
-  using std::runtime_error::runtime_error;
+  using MergeFileError::MergeFileError;
 };
 
 // The bytes of a merge file as UTF-8, the text every later step reads.

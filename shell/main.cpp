@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   if (!options.preview && named) {
     const std::string why = queueNamedAsFile(*named);
     if (!why.empty()) {
-      std::fprintf(stderr, "%s: --printer %s\n", teller.c_str(), why.c_str());
+      const char* teller = options.print ? "varnello print" : "varnello";
+      std::fprintf(stderr, "%s: --printer %s\n", teller, why.c_str());
       return 2;
     }
   }

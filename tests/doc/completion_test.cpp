@@ -103,11 +103,13 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
       {"varnello print --tr", {"--truncate"}},
       {"varnello print -q", {"-q"}},
       {"varnello preview -",
-       {"--help", "--label", "--labels", "--output", "--pitch", "--version", "-o"}},
+       {"--help", "--label", "--labels", "--output", "--pitch", "--version", "-h", "-o"}},
       {"varnello print --v", {"--version"}},
       {"varnello print W", {"WORK.LBL"}},
       {"varnello print --printer cups:l", {"labels_2"}},
       {"varnello print --merge H", {"HOME.LBL"}},
+      {"varnello print -d l", {"labels_2"}},
+      {"varnello -P d", {"dotmatrix"}},
   };
   for (const Case& c : cases) EXPECT_EQ(complete(c.line), c.offered) << c.line;
 }

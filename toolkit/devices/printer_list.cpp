@@ -78,9 +78,7 @@ std::string queueNamedAsFile(const std::string& target) {
   if (target.empty() || target.find_first_of("/.|:") != std::string::npos) return "";
   struct stat info {};
   if (::lstat(target.c_str(), &info) == 0 || errno != ENOENT) return "";
-  CupsService* service = cupsService();
-  if (service == nullptr) return "";
-  const CupsQueueList cups = service->listQueues();
+  const CupsQueueList cups = listCupsQueues();
   const bool queue = std::any_of(cups.queues.begin(), cups.queues.end(),
                                  [&](const CupsQueue& q) { return q.name == target; });
   if (!queue) return "";

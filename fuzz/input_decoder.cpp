@@ -1,5 +1,6 @@
 // The terminal input decoder: any bytes a terminal (or a paste, or line noise)
 // can send.
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,7 +18,17 @@ using fuzz::require;
 bool isControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 
 void checkEvent(const InputEvent& event) {
-  require(!std::holds_alternative<QuitEvent>(event), "bytes never make a quit event");
+  if (const auto* quit = std::get_if<QuitEvent>(&event)) {
+    require(quit->signal == SIGINT || quit->signal == SIGQUIT,
+            "Ctrl+C and Ctrl+\\ are the only quit events bytes make");
+  }
+  if (const auto* paste = std::get_if<PasteEvent>(&event)) {
+    require(!paste->text.empty(), "a paste event holds text");
+    for (char32_t ch : paste->text) {
+      require(ch == U'\n' || !isControl(ch), "a paste holds no control character but line breaks");
+      require(ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF), "a paste holds Unicode scalar values");
+    }
+  }
   if (const auto* key = std::get_if<KeyEvent>(&event)) {
     if (key->key == Key::Char) {
       require(!isControl(key->ch), "a text event holds no control character");
@@ -49,8 +60,26 @@ std::vector<InputEvent> plainAsciiEvents(std::string_view bytes) {
       out.emplace_back(KeyEvent{Key::Tab});
     } else if (c == 0x7F || c == 0x08) {
       out.emplace_back(KeyEvent{Key::Backspace});
+    } else if (c == 0x03 || c == 0x1C) {
+      out.emplace_back(QuitEvent{c == 0x03 ? SIGINT : SIGQUIT});
     } else if (c >= 0x20) {
       out.emplace_back(KeyEvent{Key::Char, static_cast<char32_t>(c)});
+    }
+  }
+  return out;
+}
+
+// A paste goes in as it comes, in pieces as the reads split it: its pieces
+// taken together are the text.
+std::vector<InputEvent> joinedPastes(const std::vector<InputEvent>& events) {
+  std::vector<InputEvent> out;
+  for (const InputEvent& event : events) {
+    const auto* paste = std::get_if<PasteEvent>(&event);
+    auto* last = out.empty() ? nullptr : std::get_if<PasteEvent>(&out.back());
+    if (paste != nullptr && last != nullptr) {
+      last->text += paste->text;
+    } else {
+      out.push_back(event);
     }
   }
   return out;
@@ -60,7 +89,7 @@ std::vector<InputEvent> decodeWhole(InputDecoder& decoder, std::string_view byte
   std::vector<InputEvent> events = decoder.feed(bytes);
   for (const InputEvent& event : decoder.flushPending()) events.push_back(event);
   require(!decoder.hasPending(), "nothing is pending after a flush");
-  return events;
+  return joinedPastes(events);
 }
 
 }  // namespace
@@ -86,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (const InputEvent& event : single.flushPending()) oneByOne.push_back(event);
-  require(oneByOne == events, "bytes fed one at a time decode as when fed at once");
+  require(joinedPastes(oneByOne) == events, "bytes fed one at a time decode as when fed at once");
 
   // A flush leaves the decoder as new.
   require(decodeWhole(whole, bytes) == events, "a flushed decoder decodes as a new one");

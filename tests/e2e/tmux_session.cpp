@@ -167,6 +167,11 @@ void TmuxSession::raw(const std::string& bytes) {
   tmux(args);
 }
 
+void TmuxSession::paste(const std::string& text) {
+  tmux({"set-buffer", "-b", "varnello-test", "--", text});
+  tmux({"paste-buffer", "-p", "-d", "-b", "varnello-test", "-t", "0"});
+}
+
 void TmuxSession::click(int row, int col) {
   std::string at = std::to_string(col + 1) + ";" + std::to_string(row + 1);
   raw("\x1b[<0;" + at + "M" + "\x1b[<0;" + at + "m");

@@ -57,6 +57,9 @@ class TmuxSession {
   void key(const std::string& name) { keys({name}); }
   void text(const std::string& literal);
   void raw(const std::string& bytes);
+  // Pastes `text` as tmux pastes a buffer: LF sent as CR, and bracketed
+  // when the program asked for bracketed paste.
+  void paste(const std::string& text);
   // A left click (press and release) on a screen cell, counted from 0, in
   // the SGR encoding the program turns on.
   void click(int row, int col);

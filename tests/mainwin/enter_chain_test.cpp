@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "tests/mainwin/main_window_fixture.h"
 
@@ -59,6 +61,46 @@ TEST_F(EnterChain, OtherKeysStayInTheLine) {
   EXPECT_EQ(w.form.focused(), &w.Text3);
   EXPECT_EQ(w.Text3.text(), "ab");
 }
+
+struct PasteCase {
+  const char* what;
+  bool twoPart;
+  int start;
+  const char* pasted;
+  std::vector<std::string> lines;  // Text1 on
+  int focusedAfter;
+};
+
+std::ostream& operator<<(std::ostream& out, const PasteCase& c) { return out << c.what; }
+
+class PasteIntoLines : public MainWindowTest, public ::testing::WithParamInterface<PasteCase> {};
+
+// A paste goes into the label lines as text: each line break moves on as
+// Enter does, so a pasted address fills one line after the other; nothing of
+// it acts as a key.
+TEST_P(PasteIntoLines, FillsTheLabelLinesOneAfterTheOther) {
+  const PasteCase& c = GetParam();
+  if (c.twoPart) click(w.Btn2Part);
+  w.form.setFocus(w.labelLine(c.start));
+  backend.paste(c.pasted);
+  desktop.run();
+  for (std::size_t i = 0; i < c.lines.size(); ++i)
+    EXPECT_EQ(w.labelLine(static_cast<int>(i) + 1).text(), c.lines[i]) << "Text" << i + 1;
+  EXPECT_EQ(w.form.focused(), &w.labelLine(c.focusedAfter));
+  EXPECT_FALSE(desktop.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasteIntoLines,
+    ::testing::Values(
+        PasteCase{"two lines", false, 1, "Ann Smith\n12 Mill Lane", {"Ann Smith", "12 Mill Lane", " "}, 2},
+        PasteCase{"a break at the end moves on", false, 1, "Ann\n", {"Ann", " "}, 2},
+        PasteCase{"from the middle line", false, 3, "A\nB", {" ", " ", "A", "B", " "}, 4},
+        PasteCase{"past the fifth line of a standard label", false, 4, "D\nE\nF",
+                  {"F", " ", " ", "D", "E"}, 1},
+        PasteCase{"on into the To part", true, 5, "E\nF", {" ", " ", " ", " ", "E", "F", " "}, 6},
+        PasteCase{"a character code page 850 lacks is left out", false, 1, "\u20AC5", {"5", " "},
+                  1}));
 
 TEST_F(EnterChain, TheKeyIsPassedOnUnchanged) {
   for (int line = 1; line <= 5; ++line) {

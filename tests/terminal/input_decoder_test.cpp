@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@ namespace varnello {
 namespace {
 
 KeyEvent key(Key k, bool alt = false) { return KeyEvent{k, 0, alt}; }
+PasteEvent paste(std::u32string text) { return PasteEvent{std::move(text)}; }
 KeyEvent ch(char32_t c, bool alt = false) { return KeyEvent{Key::Char, c, alt}; }
 MouseEvent mouse(MouseAction action, int row, int col) { return MouseEvent{action, row, col}; }
 
@@ -25,7 +27,20 @@ std::string describe(const InputEvent& ev) {
     return "mouse " + std::to_string(static_cast<int>(m->action)) + " at " +
            std::to_string(m->row) + "," + std::to_string(m->col);
   }
-  return "quit";
+  if (auto* p = std::get_if<PasteEvent>(&ev)) {
+    std::string text;
+    for (char32_t c : p->text) {
+      if (c == U'\n') {
+        text += "\\n";
+      } else if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else {
+        text += "U+" + std::to_string(static_cast<unsigned>(c));
+      }
+    }
+    return "paste \"" + text + "\"";
+  }
+  return "quit " + std::to_string(std::get<QuitEvent>(ev).signal);
 }
 
 std::string describe(const std::vector<InputEvent>& events) {
@@ -274,6 +289,59 @@ TEST(InputDecoder, BrokenSequencesAreSwallowed) {
       {"\x1B[<" + std::string(40, '9') + ";1;1Mz", {ch(U'z')}},
       {"\x1B[99999999999999999999A", {}},
   });
+}
+
+// The terminal makes no signals of these keys (so that a paste cannot):
+// Ctrl+C and Ctrl+\ end the program as their signals would.
+TEST(InputDecoder, CtrlCAndCtrlBackslashEndTheProgramCtrlZSuspends) {
+  expectDecodes({
+      {"\x03", {QuitEvent{SIGINT}}},
+      {"\x1C", {QuitEvent{SIGQUIT}}},
+      {"a\x03" "b", {ch(U'a'), QuitEvent{SIGINT}, ch(U'b')}},
+  });
+  InputDecoder decoder;
+  EXPECT_EQ(decoder.feed("x\x1Ay"), (std::vector<InputEvent>{ch(U'x'), ch(U'y')}));
+  EXPECT_TRUE(decoder.takeSuspend());
+  EXPECT_FALSE(decoder.takeSuspend());
+  EXPECT_TRUE(decoder.feed("\x1B[200~\x1A\x1B[201~").empty());
+  EXPECT_FALSE(decoder.takeSuspend()) << "a pasted Ctrl+Z is no key";
+}
+
+// A bracketed paste is text, whatever it holds: line breaks (CR, LF, CR LF)
+// are kept as one each, every other control code is dropped, and nothing of
+// it is a key, Esc, Tab, Enter and Ctrl+C included.
+TEST(InputDecoder, ABracketedPasteIsTextNotKeys) {
+  const std::string start = "\x1B[200~";
+  const std::string end = "\x1B[201~";
+  expectDecodes({
+      {start + "Ann Smith\r12 Mill Lane\x03" + end, {paste(U"Ann Smith\n12 Mill Lane")}},
+      {start + "a\r\nb\nc\rd" + end, {paste(U"a\nb\nc\nd")}},
+      {start + "\r\r" + end, {paste(U"\n\n")}},
+      {start + "tab\there\x1B esc\x7F" + end, {paste(U"tabhere esc")}},
+      {start + "Z\xC3\xBCrich \xE2\x82\xAC" + end, {paste(U"Z\u00FCrich \u20AC")}},
+      {start + "\xC2\x9B" "1A" + end, {paste(U"1A")}},  // an 8-bit CSI is no key either
+      {start + "\x1B[201" + end, {paste(U"[201")}},   // what began like the end
+      {start + "\x1B[20x" + end + "q", {paste(U"[20x"), ch(U'q')}},
+      {start + end, {}},
+      {start + "x" + end + "\x1B[A", {paste(U"x"), key(Key::Up)}},
+      {"\x1B[201~k", {ch(U'k')}},  // an end without a start is nothing
+  });
+  // In a single-byte character set the bytes are its characters.
+  expectDecodes({{start + "caf\xE9\r" + end, {paste(U"caf\u00E9\n")}}}, latin1());
+}
+
+// The terminal's reads split a paste anywhere; it goes in as it comes, and
+// waits for its end however long that takes.
+TEST(InputDecoder, APasteSplitAcrossReadsGoesInAsItComes) {
+  InputDecoder decoder;
+  EXPECT_EQ(decoder.feed("\x1B[200~Ann\r"), (std::vector<InputEvent>{paste(U"Ann\n")}));
+  EXPECT_FALSE(decoder.awaitsSequence());
+  EXPECT_TRUE(decoder.hasPending());
+  EXPECT_EQ(decoder.feed("\nMill \xC3"), (std::vector<InputEvent>{paste(U"Mill ")}));
+  EXPECT_EQ(decoder.feed("\xBC\x1B[20"), (std::vector<InputEvent>{paste(U"\u00FC")}));
+  EXPECT_TRUE(decoder.feed("1~").empty());
+  EXPECT_FALSE(decoder.hasPending());
+  EXPECT_EQ(decoder.feed("\r"), (std::vector<InputEvent>{key(Key::Enter)}));
 }
 
 TEST(InputDecoder, SequencesSplitAcrossReads) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "toolkit/forms/color.h"
 #include "toolkit/forms/input_event.h"
@@ -87,6 +88,11 @@ class Control {
   virtual bool pressedAt(int /*row*/, int /*col*/) { return false; }
   // The mouse wheel turned over the control.
   virtual void wheelTurned(bool /*up*/) {}
+  // Pasted text while the control has the focus: a line of it (no control
+  // character in it), or the break between two lines. What is pasted is never
+  // taken as keys.
+  virtual void textPasted(std::u32string_view /*line*/) {}
+  virtual void lineBreakPasted() {}
 
   // Moves the focus here if the control can take it now.
   void focusIfPossible();

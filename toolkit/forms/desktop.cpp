@@ -236,6 +236,10 @@ void Desktop::handle(const InputEvent& event) {
     handleMouse(*form, *mouse);
     return;
   }
+  if (const auto* paste = std::get_if<PasteEvent>(&event)) {
+    handlePaste(*form, paste->text);
+    return;
+  }
 
   const auto& key = std::get<KeyEvent>(event);
   form->settleFocus();
@@ -286,6 +290,27 @@ void Desktop::handleMouse(Form& form, const MouseEvent& mouse) {
   if (&control->form() != &form) return;
   control->focusIfPossible();
   control->clicked(mouse.row, mouse.col);
+}
+
+// Line by line into whatever has the focus when the line comes: a line break
+// may move the focus on (the label lines' Enter chain).
+void Desktop::handlePaste(Form& form, std::u32string_view text) {
+  for (bool first = true;; first = false) {
+    const std::size_t end = text.find(U'\n');
+    form.settleFocus();
+    Control* focused = form.focused();
+    if (focused == nullptr) return;
+    if (!first) focused->lineBreakPasted();
+    form.settleFocus();
+    focused = form.focused();
+    if (focused == nullptr) return;
+    if (end == std::u32string_view::npos) {
+      focused->textPasted(text);
+      return;
+    }
+    focused->textPasted(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
 }
 
 void Desktop::formShown(Form& form) {

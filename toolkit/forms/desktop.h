@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/forms/form.h"
@@ -74,6 +75,7 @@ class Desktop {
   void handle(const InputEvent& event);
   void handleBoxInput(const InputEvent& event);
   void handleMouse(Form& form, const MouseEvent& mouse);
+  void handlePaste(Form& form, std::u32string_view text);
   bool deliverNext();
 
   Screen& screen_;

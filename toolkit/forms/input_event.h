@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <variant>
 
 namespace varnello {
@@ -50,6 +51,13 @@ struct QuitEvent {
   friend bool operator==(const QuitEvent&, const QuitEvent&) = default;
 };
 
-using InputEvent = std::variant<KeyEvent, MouseEvent, QuitEvent>;
+// Text the user pasted: it goes into the focused text box as text, never as
+// keys. Line breaks are '\n'; no other control character is in it.
+struct PasteEvent {
+  std::u32string text;
+  friend bool operator==(const PasteEvent&, const PasteEvent&) = default;
+};
+
+using InputEvent = std::variant<KeyEvent, MouseEvent, QuitEvent, PasteEvent>;
 
 }  // namespace varnello

@@ -159,6 +159,21 @@ void TextBox::clicked(int row, int col) {
   if (area.contains(row, col)) clickAt(scroll() + col - area.left);
 }
 
+void TextBox::textPasted(std::u32string_view line) {
+  bool refused = false;
+  for (char32_t ch : line) {
+    std::optional<std::uint8_t> byte = unicodeToCp850(ch);
+    if (!byte || *byte < 32 || *byte == 127) {
+      refused = true;
+      continue;
+    }
+    typeByte(*byte);
+  }
+  if (refused) form().desktop().bell();
+}
+
+void TextBox::lineBreakPasted() { pressKey(CarriageReturn); }
+
 // The key of a character code, after KeyPress had its say.
 void TextBox::pressKey(int code) {
   raiseKeyPress(code);

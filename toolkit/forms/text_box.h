@@ -38,6 +38,12 @@ class TextBox : public Control {
   // codes, is refused with the bell. A click puts the cursor at that cell.
   void keyPressed(const KeyEvent& key) override;
   void clicked(int row, int col) override;
+  // Pasted text goes in as typed text does, replacing a selection; a
+  // character code page 850 lacks is left out, with one bell for the paste.
+  // A line break is the Enter key: KeyPress gets 13 (the label lines move
+  // on to the next line).
+  void textPasted(std::u32string_view line) override;
+  void lineBreakPasted() override;
   // First byte shown at the left edge of the box.
   int scroll() const { return scroll_; }
   bool overwrite() const { return overwrite_; }

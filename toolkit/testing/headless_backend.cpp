@@ -14,6 +14,12 @@ void HeadlessBackend::alt(char letter) {
       KeyEvent{Key::Char, static_cast<char32_t>(static_cast<unsigned char>(letter)), true});
 }
 
+void HeadlessBackend::paste(std::string_view utf8) {
+  PasteEvent event;
+  for (std::size_t i = 0; i < utf8.size();) event.text += decodeUtf8(utf8, i);
+  queue_.push_back(std::move(event));
+}
+
 void HeadlessBackend::type(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {

@@ -22,6 +22,9 @@ class HeadlessBackend : public Backend {
   void alt(char letter);
   // Each character of the UTF-8 text as a typed key.
   void type(std::string_view utf8);
+  // A paste of the UTF-8 text, as the terminal's decoder gives it: line
+  // breaks as '\n', no other control character.
+  void paste(std::string_view utf8);
   // A press and a release on the cell.
   void clickCell(int row, int col);
   // The two halves of a click, for one that is dragged away.

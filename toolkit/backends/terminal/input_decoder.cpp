@@ -1,6 +1,7 @@
 #include "toolkit/backends/terminal/input_decoder.h"
 
 #include <charconv>
+#include <csignal>
 #include <optional>
 
 namespace varnello {
@@ -90,9 +91,15 @@ constexpr char32_t C1Pm = 0x9E;
 constexpr char32_t C1Apc = 0x9F;
 constexpr char32_t C1Ss3 = 0x8F;
 
+constexpr std::uint8_t CtrlC = 0x03;
+constexpr std::uint8_t CtrlZ = 0x1A;
+constexpr std::uint8_t CtrlBackslash = 0x1C;
 constexpr std::uint8_t Bel = 0x07;
 constexpr std::uint8_t Can = 0x18;
 constexpr std::uint8_t Sub = 0x1A;
+
+// What ends a bracketed paste.
+constexpr std::string_view PasteEnd = "\x1b[201~";
 
 // The letters after ESC that open a control string: DCS, SOS, OSC, PM, APC.
 bool opensString(std::uint8_t b) {
@@ -109,6 +116,8 @@ std::vector<InputEvent> InputDecoder::feed(std::string_view bytes) {
 
 void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
   for (char c : bytes) byte(static_cast<std::uint8_t>(c), out);
+  // A long paste goes in as it comes, not all at its end.
+  if (state_ == State::Paste) givePaste(out);
 }
 
 std::vector<InputEvent> InputDecoder::flushPending() {
@@ -122,6 +131,8 @@ std::vector<InputEvent> InputDecoder::flushPending() {
       out.emplace_back(KeyEvent{Key::Char, U'[', true});
     } else if (state_ == State::Ss3) {
       out.emplace_back(KeyEvent{Key::Char, U'O', true});
+    } else if (state_ == State::Paste) {
+      givePaste(out);
     } else if (state_ == State::String || state_ == State::StringEscape) {
       bool escapeLast = state_ == State::StringEscape;
       utf8_.reset();
@@ -137,6 +148,12 @@ std::vector<InputEvent> InputDecoder::flushPending() {
 }
 
 void InputDecoder::reset() {
+  if (state_ == State::Paste) {
+    paste_.clear();
+    pasteEndSeen_ = 0;
+    pasteAfterCr_ = false;
+    pasteUtf8_.reset();
+  }
   state_ = State::Ground;
   seq_.clear();
   stringIntroducer_.reset();
@@ -212,7 +229,8 @@ void InputDecoder::byte(std::uint8_t b, std::vector<InputEvent>& out) {
           return;
         }
         finishCsi(b, out);
-        reset();
+        // The start of a paste leaves the decoder in it.
+        if (state_ == State::Csi) reset();
       } else if (b >= 0x20 && b <= 0x3F) {
         seq_ += static_cast<char>(b);
         if (seq_.size() > MaxSequence) {
@@ -266,6 +284,10 @@ void InputDecoder::byte(std::uint8_t b, std::vector<InputEvent>& out) {
       byte(b, out);
       return;
 
+    case State::Paste:
+      pasteByte(b, out);
+      return;
+
     case State::X10Mouse:
       seq_ += static_cast<char>(b);
       if (seq_.size() == 3) {
@@ -288,7 +310,11 @@ void InputDecoder::ground(std::uint8_t b, bool alt, std::vector<InputEvent>& out
     state_ = State::Escape;
     return;
   }
-  if (b == '\r' || b == '\n') {
+  if (b == CtrlC || b == CtrlBackslash) {
+    out.emplace_back(QuitEvent{b == CtrlC ? SIGINT : SIGQUIT});
+  } else if (b == CtrlZ) {
+    suspend_ = true;
+  } else if (b == '\r' || b == '\n') {
     out.emplace_back(keyOf(Key::Enter, alt));
   } else if (b == '\t') {
     out.emplace_back(keyOf(Key::Tab, alt));
@@ -387,12 +413,70 @@ void InputDecoder::finishCsi(std::uint8_t final, std::vector<InputEvent>& out) {
         case 6:
           out.emplace_back(keyOf(Key::PageDown));
           return;
+        case 200:
+          // The rest is pasted text, up to ESC [ 201 ~.
+          seq_.clear();
+          state_ = State::Paste;
+          return;
         default:
-          return;  // function keys, paste brackets
+          return;  // function keys, a stray end of a paste
       }
     default:
       return;
   }
+}
+
+// A byte of a paste: the end marker is looked for byte by byte; what began
+// like it and was not is text after all.
+void InputDecoder::pasteByte(std::uint8_t b, std::vector<InputEvent>& out) {
+  if (static_cast<char>(b) == PasteEnd[pasteEndSeen_]) {
+    if (++pasteEndSeen_ < PasteEnd.size()) return;
+    givePaste(out);
+    reset();
+    return;
+  }
+  if (pasteEndSeen_ > 0) {
+    const std::string_view held = PasteEnd.substr(0, pasteEndSeen_);
+    pasteEndSeen_ = 0;
+    for (char c : held) pasteText(static_cast<std::uint8_t>(c));
+    pasteByte(b, out);
+    return;
+  }
+  pasteText(b);
+}
+
+// A CR, an LF, or a CR LF is one line break; other control codes (Tab, Esc,
+// Ctrl+C, C1 controls) are dropped, as is a broken character.
+void InputDecoder::pasteText(std::uint8_t b) {
+  const bool afterCr = std::exchange(pasteAfterCr_, false);
+  char32_t ch = 0;
+  if (charset_) {
+    ch = (*charset_)[b];
+  } else if (pasteUtf8_.pending() && Utf8Decoder::isContinuation(b)) {
+    if (pasteUtf8_.feed(b) != Utf8Decoder::Result::Char) return;
+    ch = pasteUtf8_.ch();
+  } else {
+    pasteUtf8_.reset();
+    if (b >= 0x80) {
+      pasteUtf8_.feed(b);
+      return;
+    }
+    ch = b;
+  }
+  if (ch == U'\r' || ch == U'\n') {
+    if (ch == U'\n' && afterCr) return;
+    paste_ += U'\n';
+    pasteAfterCr_ = ch == U'\r';
+    return;
+  }
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return;
+  paste_ += ch;
+}
+
+void InputDecoder::givePaste(std::vector<InputEvent>& out) {
+  if (paste_.empty()) return;
+  out.emplace_back(PasteEvent{std::move(paste_)});
+  paste_.clear();
 }
 
 void InputDecoder::finishSs3(std::uint8_t final, std::vector<InputEvent>& out) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/utf8.h"
@@ -21,7 +22,11 @@ using SingleByteCharset = std::array<char32_t, 256>;
 // leading ESC, xterm mouse reports (SGR and the older X10 form), and the
 // control strings (OSC, DCS, APC, PM, SOS) that terminals send as replies,
 // which are swallowed whole, as are C1 controls. Garbage is swallowed;
-// nothing here waits or reads.
+// nothing here waits or reads. The terminal sends Ctrl+C, Ctrl+\ and Ctrl+Z
+// as bytes (its line discipline makes no signals of them, so that a paste
+// cannot): Ctrl+C and Ctrl+\ end the program as SIGINT and SIGQUIT would,
+// Ctrl+Z asks for a suspend. A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~)
+// is text: its line breaks kept, every other control byte dropped.
 class InputDecoder {
  public:
   // Longest sequence we collect; anything longer is swallowed up to its end.
@@ -40,14 +45,21 @@ class InputDecoder {
   // key, ESC "[" or ESC "O" alone are Alt+"[" and Alt+"O", and an unfinished
   // sequence or character is dropped, and so is an unfinished control string,
   // except one that began with ESC and a letter: that was typed, not sent by
-  // the terminal (Alt+P, then keys), and comes back as those keys.
+  // the terminal (Alt+P, then keys), and comes back as those keys. A paste
+  // under way ends with the text it has.
   std::vector<InputEvent> flushPending();
   // Whether a byte is held back waiting for the rest of its sequence, so the
   // caller should wait only the escape delay for more.
   bool hasPending() const { return state_ != State::Ground || utf8_.pending(); }
+  // Whether the rest of a sequence is awaited, which the caller waits for
+  // no longer than the escape delay. A paste under way is not: it lasts
+  // until its end comes, however long the terminal takes to send it.
+  bool awaitsSequence() const { return hasPending() && state_ != State::Paste; }
+  // Whether Ctrl+Z came since the last look.
+  bool takeSuspend() { return std::exchange(suspend_, false); }
 
  private:
-  enum class State { Ground, Escape, Csi, Ss3, X10Mouse, Skip, String, StringEscape };
+  enum class State { Ground, Escape, Csi, Ss3, X10Mouse, Skip, String, StringEscape, Paste };
 
   void byte(std::uint8_t b, std::vector<InputEvent>& out);
   void ground(std::uint8_t b, bool alt, std::vector<InputEvent>& out);
@@ -58,6 +70,9 @@ class InputDecoder {
   void finishCsi(std::uint8_t final, std::vector<InputEvent>& out);
   void finishSs3(std::uint8_t final, std::vector<InputEvent>& out);
   void finishX10(std::vector<InputEvent>& out);
+  void pasteByte(std::uint8_t b, std::vector<InputEvent>& out);
+  void pasteText(std::uint8_t b);
+  void givePaste(std::vector<InputEvent>& out);
   void reset();
 
   std::optional<SingleByteCharset> charset_;
@@ -70,6 +85,13 @@ class InputDecoder {
   std::optional<std::uint8_t> stringIntroducer_;
   std::string string_;
   bool stringTooLong_ = false;
+  bool suspend_ = false;
+  // A paste under way: its text so far, how much of the end marker has come,
+  // and its own character decoder.
+  std::u32string paste_;
+  std::size_t pasteEndSeen_ = 0;
+  bool pasteAfterCr_ = false;
+  Utf8Decoder pasteUtf8_;
 };
 
 }  // namespace varnello

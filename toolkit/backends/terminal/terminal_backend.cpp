@@ -53,8 +53,12 @@ void writeAll(std::FILE* out, const char* text) {
   std::fflush(out);
 }
 
-constexpr const char* kMouseOn = "\033[?1000h\033[?1006h";
-constexpr const char* kMouseOff = "\033[?1000l\033[?1006l";
+// Mouse reporting (SGR where the terminal has it); Alt as ESC before the key
+// (xterm sends Alt+e as an 8-bit character unless it is asked for this, mode
+// 1036); a paste bracketed, so that it is known as text (mode 2004). Each
+// terminal takes what it knows of these and ignores the rest.
+constexpr const char* kModesOn = "\033[?1000h\033[?1006h\033[?1036h\033[?2004h";
+constexpr const char* kModesOff = "\033[?2004l\033[?1036l\033[?1000l\033[?1006l";
 
 void catchSignal(int sig, struct sigaction* old) {
   struct sigaction action {};
@@ -70,12 +74,18 @@ void catchSignal(int sig, struct sigaction* old) {
 void discardTypedAhead(int fd) { ::tcflush(fd, TCIFLUSH); }
 
 // Ctrl+S and Ctrl+Q are keys here, not flow control: a Ctrl+S would freeze
-// the screen with nothing on it to say why. Curses keeps the mode it finds
-// as the program's own, to set again after a suspend.
-void keysNotFlowControl(int fd) {
+// the screen with nothing on it to say why. Ctrl+C, Ctrl+\ and Ctrl+Z come
+// in as bytes, not as signals the terminal makes of them: a paste holding
+// one of them is text, and the input decoder gives the keys their meaning.
+// Curses keeps the mode it finds as the program's own, to set again after a
+// suspend.
+void keysNotFlowControlNorSignals(int fd) {
   termios mode{};
   if (::tcgetattr(fd, &mode) != 0) return;
   mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  mode.c_cc[VINTR] = _POSIX_VDISABLE;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
   ::tcsetattr(fd, TCSANOW, &mode);
   def_prog_mode();
 }
@@ -149,12 +159,10 @@ TerminalBackend::TerminalBackend() : charset_(chooseLocale()) {
                              (term != nullptr ? term : "") + ")");
   }
   active_ = true;
-  // Ctrl+C stays a signal, and its flush of pending input is kept (no
-  // intrflush(FALSE), which would set NOFLSH).
   cbreak();
   noecho();
   nonl();
-  keysNotFlowControl(inputFd_);
+  keysNotFlowControlNorSignals(inputFd_);
   if (has_colors()) {
     start_color();
     use_default_colors();
@@ -168,7 +176,7 @@ TerminalBackend::TerminalBackend() : charset_(chooseLocale()) {
   int noColorVideo = tigetnum("ncv");
   canDim_ = hasCapability("dim") &&
             (depth_ == ColorDepth::None || noColorVideo < 0 || (noColorVideo & NoColorDim) == 0);
-  writeAll(output_, kMouseOn);
+  writeAll(output_, kModesOn);
 
   if (gLive == nullptr) {
     static bool registered = false;
@@ -191,7 +199,7 @@ void TerminalBackend::restore() {
   releaseSignals();
   curs_set(1);
   endwin();
-  writeAll(output_, kMouseOff);
+  writeAll(output_, kModesOff);
   discardTypedAhead(inputFd_);
   if (gLive == this) gLive = nullptr;
 }
@@ -233,7 +241,7 @@ void TerminalBackend::suspend() {
   curs_set(1);
   cursorShown_ = true;
   endwin();
-  writeAll(output_, kMouseOff);
+  writeAll(output_, kModesOff);
   discardTypedAhead(inputFd_);
   decoder_.flushPending();
   pending_.clear();
@@ -245,7 +253,7 @@ void TerminalBackend::suspend() {
   ::raise(SIGTSTP);
   catchSignal(SIGTSTP, nullptr);
 
-  writeAll(output_, kMouseOn);
+  writeAll(output_, kModesOn);
   resize();
 }
 
@@ -340,7 +348,7 @@ std::optional<InputEvent> TerminalBackend::readEvent(bool wait) {
     // not come within EscapeDelayMs of it.
     int timeout = wait ? -1 : 0;
     bool escapeDue = false;
-    if (decoder_.hasPending()) {
+    if (decoder_.awaitsSequence()) {
       const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - lastInput_)
                              .count();
@@ -355,7 +363,7 @@ std::optional<InputEvent> TerminalBackend::readEvent(bool wait) {
       return QuitEvent{SIGHUP};
     }
     if (ready == 0) {
-      if (decoder_.hasPending() && (wait || escapeDue)) {
+      if (decoder_.awaitsSequence() && (wait || escapeDue)) {
         for (auto& event : decoder_.flushPending()) pending_.push_back(event);
         continue;
       }
@@ -376,11 +384,36 @@ std::optional<InputEvent> TerminalBackend::readEvent(bool wait) {
         ended_ = true;
         return QuitEvent{SIGHUP};
       }
-      lastInput_ = std::chrono::steady_clock::now();
-      for (auto& event : decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
-        pending_.push_back(event);
-      }
+      take(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
+  }
+}
+
+void TerminalBackend::take(std::string_view bytes) {
+  lastInput_ = std::chrono::steady_clock::now();
+  for (auto& event : decoder_.feed(bytes)) {
+    // Ctrl+C and Ctrl+\\ end the program: nothing after them counts.
+    if (const auto* quit = std::get_if<QuitEvent>(&event)) {
+      endSignal_ = quit->signal;
+      return;
+    }
+    pending_.push_back(event);
+  }
+  if (decoder_.takeSuspend() && active_) suspend();
+}
+
+// Input that came in while a long command keeps the program busy is read
+// now, so that Ctrl+C ends the command as soon as it is typed; the rest
+// waits for the command to look.
+void TerminalBackend::readWaitingInput() {
+  if (ended_ || endSignal_) return;
+  pollfd p{inputFd_, POLLIN, 0};
+  while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+    char buffer[512];
+    const ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
+    if (n <= 0) return;  // the end of input is for the next read to report
+    take(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (endSignal_) return;
   }
 }
 
@@ -401,6 +434,7 @@ void TerminalBackend::takeSignals() {
 
 std::optional<int> TerminalBackend::endRequested() {
   takeSignals();
+  readWaitingInput();
   return endSignal_;
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "toolkit/backends/backend.h"
 #include "toolkit/backends/terminal/input_decoder.h"
@@ -53,6 +54,9 @@ class TerminalBackend : public Backend {
   bool acceptable(const InputEvent& event) const;
   // The next event; without `wait`, std::nullopt when none has come in.
   std::optional<InputEvent> readEvent(bool wait);
+  // Bytes read from the terminal, decoded.
+  void take(std::string_view bytes);
+  void readWaitingInput();
 
   TerminalCharset charset_;
   bool active_ = false;

@@ -3,140 +3,121 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
-#include <stdexcept>
-
-#include "cli/plain_line_scan.h"
 
 namespace varnello {
 
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-// An endless line is handed to the parser in pieces of this size.
-constexpr std::size_t MaxSegment = 64 * 1024;
+// The most libcsv is handed at once, so that the records it completes in one
+// call, which wait until it returns, stay few.
+constexpr std::size_t MaxParse = 64 * 1024;
 
 // Blanks belong to the field (libcsv trims them unless told otherwise).
 int noBlanks(unsigned char) { return 0; }
 
-bool onlyLineBreaks(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
+bool printableAscii(std::string_view bytes) {
+  bool printable = true;
+  for (const char c : bytes) printable &= static_cast<unsigned char>(c - 0x20) < 0x5F;
+  return printable;
 }
 
-bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
-
-ScanWidth widthOf(CsvReader::PlainLineScan scan) {
-  switch (scan) {
-    case CsvReader::PlainLineScan::Sse2:
-      return ScanWidth::Sse2;
-    case CsvReader::PlainLineScan::Avx2:
-      return ScanWidth::Avx2;
-    default:
-      return ScanWidth::Bytewise;
+long lineFeeds(std::string_view bytes) {
+  long total = 0;
+  // Counted in 32 bits a block at a time, which the compiler makes wide.
+  for (std::size_t at = 0; at < bytes.size(); at += MaxParse) {
+    std::uint32_t count = 0;
+    for (const char c : bytes.substr(at, MaxParse)) count += c == '\n';
+    total += count;
   }
-}
-
-CsvReader::PlainLineScan chosenScan(CsvReader::PlainLineScan scan) {
-  if (scan == CsvReader::PlainLineScan::On) {
-    switch (widestScanWidth()) {
-      case ScanWidth::Avx2:
-        return CsvReader::PlainLineScan::Avx2;
-      case ScanWidth::Sse2:
-        return CsvReader::PlainLineScan::Sse2;
-      case ScanWidth::Bytewise:
-        return CsvReader::PlainLineScan::Bytewise;
-    }
-  }
-  if (!CsvReader::scanRuns(scan))
-    throw std::invalid_argument("this processor cannot run that scan");
-  return scan;
+  return total;
 }
 
 }  // namespace
 
 struct CsvReader::Parser {
   csv_parser state{};
+  // The line of the next byte handed to libcsv: where a fault is.
+  long line = 1;
 };
 
-CsvReader::CsvReader(Separator separator, PlainLineScan scan)
-    : CsvReader(separator == Separator::Tab ? '\t' : ',', scan) {}
+CsvReader::CsvReader(Separator separator)
+    : CsvReader(separator == Separator::Tab ? '\t' : ',') {}
 
-CsvReader::CsvReader(char separator, PlainLineScan scan)
-    : parser_(std::make_unique<Parser>()), separator_(separator), scan_(chosenScan(scan)) {
-  if (csv_init(&parser_->state, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
+CsvReader::CsvReader(char separator) : parser_(std::make_unique<Parser>()) {
+  // Every line break outside quotes reaches onLineEnd, so that the lines of
+  // the records are known, empty lines among them.
+  if (csv_init(&parser_->state, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
+    throw std::bad_alloc();
   csv_set_delim(&parser_->state, static_cast<unsigned char>(separator));
   csv_set_space_func(&parser_->state, noBlanks);
 }
 
 CsvReader::~CsvReader() { csv_free(&parser_->state); }
 
-bool CsvReader::scanRuns(PlainLineScan scan) {
-  return scan == PlainLineScan::On || scan == PlainLineScan::Off || scanWidthRuns(widthOf(scan));
-}
-
 void CsvReader::onField(void* bytes, std::size_t length, void* self) {
   auto& reader = *static_cast<CsvReader*>(self);
-  if (bytes != nullptr) reader.parsedBytes_.append(static_cast<const char*>(bytes), length);
-  reader.parsedEnds_.push_back(reader.parsedBytes_.size());
+  Parsed& record = reader.current_;
+  if (record.fieldCount == 0) record.line = reader.line_;
+  const std::string_view field(static_cast<const char*>(bytes), bytes != nullptr ? length : 0);
+  reader.fieldBytes_.append(field);
+  reader.fieldEnds_.push_back(reader.fieldBytes_.size());
+  ++record.fieldCount;
+  // A printable field holds no line break.
+  if (!printableAscii(field)) {
+    record.printableAscii = false;
+    reader.line_ += lineFeeds(field);
+  }
 }
 
-void CsvReader::onRecordEnd(int, void* self) {
+void CsvReader::onLineEnd(int terminator, void* self) {
   auto& reader = *static_cast<CsvReader*>(self);
-  reader.parsedRecord_ = true;
-  reader.atRowStart_ = true;
+  if (terminator == '\n') ++reader.line_;
+  // A line break with no field before it ends no record.
+  if (reader.current_.fieldCount == 0) return;
+  reader.parsed_.push_back(reader.current_);
+  reader.current_ = Parsed{reader.fieldEnds_.size(), 0, 0, true};
 }
 
-// A segment ends at the first CR or LF, and a record only at one of them, so
-// one parse completes one record at most.
 void CsvReader::deliver(const RecordHandler& onRecord) {
-  if (!parsedRecord_) return;
-  fields_.clear();
-  std::size_t start = 0;
-  for (const std::size_t end : parsedEnds_) {
-    fields_.emplace_back(parsedBytes_.data() + start, end - start);
-    start = end;
+  for (const Parsed& record : parsed_) {
+    fields_.clear();
+    std::size_t start = record.firstField == 0 ? 0 : fieldEnds_[record.firstField - 1];
+    for (std::size_t i = record.firstField; i < record.firstField + record.fieldCount; ++i) {
+      fields_.emplace_back(fieldBytes_.data() + start, fieldEnds_[i] - start);
+      start = fieldEnds_[i];
+    }
+    onRecord(CsvRecord{fields_, record.line, record.printableAscii});
   }
-  parsedRecord_ = false;
-  onRecord(CsvRecord{fields_, recordLine_, false});
-  parsedBytes_.clear();
-  parsedEnds_.clear();
+  parsed_.clear();
+  // What is left is the fields of the record under way.
+  const std::size_t done = current_.firstField;
+  if (done == 0) return;
+  const std::size_t doneBytes = fieldEnds_[done - 1];
+  fieldBytes_.erase(0, doneBytes);
+  fieldEnds_.erase(fieldEnds_.begin(), fieldEnds_.begin() + static_cast<std::ptrdiff_t>(done));
+  for (std::size_t& end : fieldEnds_) end -= doneBytes;
+  current_.firstField = 0;
 }
 
-void CsvReader::feedSegment(std::string_view segment, const RecordHandler& onRecord) {
-  if (atRowStart_ && !onlyLineBreaks(segment)) {
-    recordLine_ = line_;
-    atRowStart_ = false;
-  }
-  const std::size_t taken =
-      csv_parse(&parser_->state, segment.data(), segment.size(), onField, onRecordEnd, this);
-  if (taken != segment.size()) {
-    // The records before the fault are whole, however the bytes came.
+void CsvReader::parse(std::string_view bytes, const RecordHandler& onRecord) {
+  while (!bytes.empty()) {
+    const std::string_view piece = bytes.substr(0, MaxParse);
+    bytes.remove_prefix(piece.size());
+    const std::size_t taken =
+        csv_parse(&parser_->state, piece.data(), piece.size(), onField, onLineEnd, this);
+    // The records before a fault are whole, however the bytes came.
     deliver(onRecord);
-    if (csv_error(&parser_->state) == CSV_EPARSE) {
-      throw CsvSyntaxError(line_,
+    if (taken != piece.size()) {
+      if (csv_error(&parser_->state) != CSV_EPARSE) throw std::bad_alloc();
+      throw CsvSyntaxError(parser_->line + lineFeeds(piece.substr(0, taken)),
                            "a quote out of place (a field that holds a quote must be enclosed "
                            "in quotes, and each quote in it doubled)");
     }
-    throw std::bad_alloc();
+    parser_->line += lineFeeds(piece);
   }
-  if (!segment.empty() && segment.back() == '\n') ++line_;
-  deliver(onRecord);
-}
-
-// A line is taken by the scan only when it ends within `bytes` and has no
-// field that libcsv would read otherwise than as the bytes between its quotes
-// or its separators: a doubled quote, a quote after the field's start, text
-// after a closing quote, a line break inside quotes leave it, and every line
-// after it, to libcsv, which stands where the line begins.
-std::size_t CsvReader::scanPlainLines(std::string_view bytes, const RecordHandler& onRecord) {
-  const QuietRecords quiet{quietFields_, quietLength_, quiet_ ? &quietCount_ : nullptr};
-  return takePlainLines(bytes, separator_, widthOf(scan_), line_, fields_, onRecord, quiet);
-}
-
-void CsvReader::countQuietRecords(std::size_t mostFields, std::size_t longestField) {
-  quiet_ = true;
-  quietFields_ = mostFields;
-  quietLength_ = longestField;
 }
 
 void CsvReader::feed(std::string_view bytes, const RecordHandler& onRecord) {
@@ -158,26 +139,11 @@ void CsvReader::feed(std::string_view bytes, const RecordHandler& onRecord) {
       if (fresh) {
         bytes = whole;
       } else {
-        feed(head, onRecord);
+        parse(head, onRecord);
       }
     }
   }
-  while (!bytes.empty()) {
-    if (atRowStart_ && scan_ != PlainLineScan::Off) {
-      bytes.remove_prefix(scanPlainLines(bytes, onRecord));
-      if (bytes.empty()) break;
-    }
-    // Pieces for libcsv end at a CR or LF, the only bytes at which a record
-    // can end, so that where a record begins is known however the bytes come.
-    const std::size_t limit = std::min(bytes.size(), MaxSegment);
-    const std::size_t length = std::min(
-        limit, static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.begin() + limit,
-                                                     isLineBreak) -
-                                        bytes.begin()) +
-                   1);
-    feedSegment(bytes.substr(0, length), onRecord);
-    bytes.remove_prefix(length);
-  }
+  parse(bytes, onRecord);
 }
 
 void CsvReader::finish(const RecordHandler& onRecord) {
@@ -185,11 +151,13 @@ void CsvReader::finish(const RecordHandler& onRecord) {
     bomSettled_ = true;
     const std::string head = bomPrefix_;
     bomPrefix_.clear();
-    if (head != ByteOrderMark && !head.empty()) feed(head, onRecord);
+    if (head != ByteOrderMark) parse(head, onRecord);
   }
-  if (csv_fini(&parser_->state, onField, onRecordEnd, this) != 0) {
-    parsedRecord_ = false;
-    throw CsvSyntaxError(recordLine_, "a quoted field that is never closed");
+  if (csv_fini(&parser_->state, onField, onLineEnd, this) != 0) {
+    // The record under way starts where its first field does, or, with none
+    // of its fields ended, on the line after the last line break libcsv told.
+    throw CsvSyntaxError(current_.fieldCount > 0 ? current_.line : line_,
+                         "a quoted field that is never closed");
   }
   deliver(onRecord);
 }

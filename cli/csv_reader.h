@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -19,8 +18,7 @@ namespace varnello {
 struct CsvRecord {
   std::span<const std::string_view> fields;
   long line = 0;
-  // Known to hold nothing but printable ASCII (32 to 126) in its fields;
-  // false says nothing.
+  // Whether its fields hold nothing but printable ASCII (32 to 126).
   bool printableAscii = false;
 };
 
@@ -36,79 +34,60 @@ class CsvSyntaxError : public std::runtime_error {
 };
 
 // Splits comma- or tab-separated values into records, as RFC 4180 defines
-// them: fields in double quotes may hold the separator, doubled quotes and
-// line breaks; records end in CR LF or LF; blanks are part of a field. A
-// byte-order mark at the very start is passed over, and lines that hold
-// nothing are no records. Bytes come in any pieces; memory does not grow with
-// the file, only with its longest record.
-//
-// libcsv is the parser. A plain line (every field unquoted, or quoted with no
-// doubled quote inside, the whole record on one line and within one piece),
-// which is most of any address list, is split by a scan of our own where
-// libcsv stands at the start of a record; libcsv reads every other line.
+// them, with libcsv: fields in double quotes may hold the separator, doubled
+// quotes and line breaks; records end in CR LF, LF or CR; blanks are part of
+// a field. A byte-order mark at the very start is passed over, and lines that
+// hold nothing are no records. Bytes come in any pieces; memory does not grow
+// with the file, only with its longest record.
 class CsvReader {
  public:
   enum class Separator { Comma, Tab };
-  // Off: libcsv reads every line (the reference the scan is held against).
-  // On: the scan looks at as many bytes at once as this processor can; the
-  // others name how many (one, sixteen, thirty-two), so that each can be
-  // held against libcsv where the processor runs it (see scanRuns).
-  enum class PlainLineScan { On, Off, Bytewise, Sse2, Avx2 };
   using RecordHandler = std::function<void(const CsvRecord&)>;
 
-  // Throws std::invalid_argument for a scan this processor does not run.
-  explicit CsvReader(Separator separator, PlainLineScan scan = PlainLineScan::On);
+  explicit CsvReader(Separator separator);
   // Any separator byte but a quote, CR or LF.
-  explicit CsvReader(char separator, PlainLineScan scan = PlainLineScan::On);
-  static bool scanRuns(PlainLineScan scan);
+  explicit CsvReader(char separator);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
-  // Hands every record completed by `bytes` to `onRecord`; throws
-  // CsvSyntaxError on a quote where none may stand.
+  // Hands every record completed by `bytes` to `onRecord`, in order; throws
+  // CsvSyntaxError on a quote where none may stand, after the records before
+  // it.
   void feed(std::string_view bytes, const RecordHandler& onRecord);
   // The end of the input: the last record may end without a line break; a
   // quoted field that is never closed is a CsvSyntaxError.
   void finish(const RecordHandler& onRecord);
 
-  // From now on a record that is known to be printable ASCII, with at most
-  // `mostFields` fields of at most `longestField` bytes each, is only counted,
-  // not handed over: what a check that passes such records does not need.
-  void countQuietRecords(std::size_t mostFields, std::size_t longestField);
-  std::uint64_t quietRecords() const { return quietCount_; }
-
  private:
   struct Parser;
-  // Takes the plain lines at the front of `bytes`, and the line breaks
-  // between them; returns how many bytes it took.
-  std::size_t scanPlainLines(std::string_view bytes, const RecordHandler& onRecord);
-  void feedSegment(std::string_view segment, const RecordHandler& onRecord);
+  // A record libcsv completed, waiting until the parser returns (an
+  // exception must not cross the C library): its fields are `fieldCount`
+  // entries of fieldEnds_ from `firstField`.
+  struct Parsed {
+    std::size_t firstField = 0;
+    std::size_t fieldCount = 0;
+    long line = 0;
+    bool printableAscii = true;
+  };
+  void parse(std::string_view bytes, const RecordHandler& onRecord);
   void deliver(const RecordHandler& onRecord);
   static void onField(void* bytes, std::size_t length, void* self);
-  static void onRecordEnd(int terminator, void* self);
+  static void onLineEnd(int terminator, void* self);
 
   std::unique_ptr<Parser> parser_;
-  char separator_;
-  PlainLineScan scan_;  // Off or a width
-  // The fields libcsv gave for the record being read, end to end, and where
-  // each ends; a record libcsv completed waits in them until the parser
-  // returns (an exception must not cross the C library).
-  std::string parsedBytes_;
-  std::vector<std::size_t> parsedEnds_;
-  bool parsedRecord_ = false;
+  // The fields of the records completed in this parse and of the one under
+  // way, end to end, and where each ends.
+  std::string fieldBytes_;
+  std::vector<std::size_t> fieldEnds_;
+  std::vector<Parsed> parsed_;
+  // The record under way: where its fields begin in fieldEnds_, its line.
+  Parsed current_;
   // The fields handed over, kept for reuse.
   std::vector<std::string_view> fields_;
   std::string bomPrefix_;
   bool bomSettled_ = false;
-  long line_ = 1;  // the line the next byte belongs to
-  bool quiet_ = false;
-  std::size_t quietFields_ = 0;
-  std::size_t quietLength_ = 0;
-  std::uint64_t quietCount_ = 0;
-  long recordLine_ = 1;
-  // Whether libcsv stands at the start of a record.
-  bool atRowStart_ = true;
+  long line_ = 1;  // the line of the byte libcsv reads next, as its callbacks tell
 };
 
 }  // namespace varnello

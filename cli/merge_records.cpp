@@ -38,44 +38,31 @@ bool MergeRecords::takeHeader(const CsvRecord& record, const Reporter* report) {
 }
 
 template <typename OnRecord>
-void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report,
-                               std::uint64_t& quiet) {
+void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report) {
   CsvReader reader(format_.separator);
-  // Printable records whose fields are their lines as they stand pass any
-  // check, where every column is a line.
-  const auto countQuiet = [&] {
-    if (format_.fields.everyColumn())
-      reader.countQuietRecords(FieldSelection::MaxFields, LabelBuffer::LineLength);
-  };
   bool headerSeen = !format_.header;
-  if (headerSeen) countQuiet();
   const CsvReader::RecordHandler take = [&](const CsvRecord& record) {
     if (headerFailed_) return;
     if (!headerSeen) {
       headerSeen = true;
       headerFailed_ = !takeHeader(record, report);
-      countQuiet();
       return;
     }
     onRecord(record);
   };
   input_.read([&](std::string_view piece) {
     if (!headerFailed_) reader.feed(piece, take);
-    quiet = reader.quietRecords();
   });
   if (!headerFailed_) reader.finish(take);
-  quiet = reader.quietRecords();
 }
 
 MergeRecords::Checked MergeRecords::check(const Reporter& report) {
   Checked checked;
   const RecordCheckOptions options{format_.truncate, {}};
-  long looked = 0;          // records looked at one by one
-  std::uint64_t quiet = 0;  // and those that need no look
   try {
     readRecords(
         [&](const CsvRecord& record) {
-          ++looked;
+          ++checked.records;
           if (record.printableAscii && fitsAsItStands(record.fields, format_.fields)) return;
           RecordCheckOptions named = options;
           named.header = header_;
@@ -90,13 +77,12 @@ MergeRecords::Checked MergeRecords::check(const Reporter& report) {
             }
           }
         },
-        &report, quiet);
+        &report);
   } catch (const CsvSyntaxError& fault) {
     ++checked.errors;
     report(where(fault.line()) + fault.what());
   }
   if (headerFailed_) ++checked.errors;
-  checked.records = looked + static_cast<long>(quiet);
   return checked;
 }
 

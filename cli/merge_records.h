@@ -76,11 +76,9 @@ class MergeRecords {
   bool takeHeader(const CsvRecord& record, const Reporter* report);
   [[noreturn]] void changed(const std::string& what) const;
 
-  // Calls `onRecord(record)` for each record after the header; where every
-  // column is a line, the records that need no look of their own are only
-  // counted, in `quiet` (see CsvReader::countQuietRecords).
+  // Calls `onRecord(record)` for each record after the header.
   template <typename OnRecord>
-  void readRecords(const OnRecord& onRecord, const Reporter* report, std::uint64_t& quiet);
+  void readRecords(const OnRecord& onRecord, const Reporter* report);
   std::string where(long line) const;
 
   MergeInput& input_;

@@ -1,6 +1,8 @@
-// The merge reader's scan of plain lines, at each width this processor runs,
-// against libcsv alone: any bytes, in any pieces, give the same records,
-// fields, lines and faults; a record said to hold only printable ASCII does.
+// The merge reader against a reading of its own here, written from the rules
+// the reader promises and sharing none of its code: any bytes, in any
+// pieces, give the same records, fields, lines and faults, and a record said
+// to hold only printable ASCII does, and passes the check by its lengths
+// exactly when the full check finds nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,42 +22,106 @@ using fuzz::require;
 struct Read {
   std::vector<std::vector<std::string>> records;
   std::vector<long> lines;
-  std::string fault;  // "LINE: text" of a CsvSyntaxError
-  std::vector<bool> printable;  // each record's printableAscii (libcsv says false)
-  std::uint64_t quiet = 0;      // records only counted
+  std::string fault;  // "LINE: " and the start of the fault's text
+  std::vector<bool> printable;
 };
 
-// The records of `bytes`, cut where `cuts` says (ascending offsets).
-Read readAll(std::string_view bytes, CsvReader::Separator separator,
-             CsvReader::PlainLineScan scan, const std::vector<std::size_t>& cuts,
-             bool countQuiet = false) {
+const char* const MisplacedQuote = "a quote out of place";
+const char* const NeverClosed = "a quoted field that is never closed";
+
+// Fields are separated by `separator`; a field that begins with a quote runs
+// to the next quote not doubled, which must end the field; a quote anywhere
+// else is a fault on its line; CR and LF outside quotes end the record, and
+// those that end no field make none; a line is counted at each LF; a
+// byte-order mark at the start is passed over; at the end a quote still open
+// is a fault on the line its record began on.
+Read independentReading(std::string_view bytes, char separator) {
   Read out;
-  CsvReader reader(separator, scan);
-  if (countQuiet) reader.countQuietRecords(5, 40);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  enum class At { FieldStart, Plain, Quoted, QuoteInQuoted } at = At::FieldStart;
+  std::vector<std::string> fields;
+  std::string field;
+  bool inRecord = false;
+  long line = 1;
+  long recordLine = 1;
+  const auto endField = [&] {
+    fields.push_back(field);
+    field.clear();
+  };
+  const auto endRecord = [&] {
+    endField();
+    out.records.push_back(fields);
+    out.lines.push_back(recordLine);
+    fields.clear();
+    inRecord = false;
+    at = At::FieldStart;
+  };
+  for (const char c : bytes) {
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (!inRecord && !lineBreak) {
+      inRecord = true;
+      recordLine = line;
+    }
+    switch (at) {
+      case At::FieldStart:
+      case At::Plain:
+        if (c == '"' && at == At::FieldStart) {
+          at = At::Quoted;
+        } else if (c == '"') {
+          out.fault = std::to_string(line) + ": " + MisplacedQuote;
+          return out;
+        } else if (c == separator) {
+          endField();
+          at = At::FieldStart;
+        } else if (lineBreak) {
+          if (inRecord) endRecord();
+        } else {
+          field += c;
+          at = At::Plain;
+        }
+        break;
+      case At::Quoted:
+        if (c == '"') {
+          at = At::QuoteInQuoted;
+        } else {
+          field += c;
+        }
+        break;
+      case At::QuoteInQuoted:
+        if (c == '"') {
+          field += '"';
+          at = At::Quoted;
+        } else if (c == separator) {
+          endField();
+          at = At::FieldStart;
+        } else if (lineBreak) {
+          endRecord();
+        } else {
+          out.fault = std::to_string(line) + ": " + MisplacedQuote;
+          return out;
+        }
+        break;
+    }
+    if (c == '\n') ++line;
+  }
+  if (at == At::Quoted) {
+    out.fault = std::to_string(recordLine) + ": " + NeverClosed;
+  } else if (inRecord) {
+    endRecord();
+  }
+  return out;
+}
+
+// The records of `bytes` as the reader gives them, cut where `cuts` says
+// (ascending offsets).
+Read readerReading(std::string_view bytes, CsvReader::Separator separator,
+                   const std::vector<std::size_t>& cuts) {
+  Read out;
+  CsvReader reader(separator);
   const auto take = [&out](const CsvRecord& r) {
     out.records.emplace_back(r.fields.begin(), r.fields.end());
     out.lines.push_back(r.line);
     out.printable.push_back(r.printableAscii);
-    if (!r.printableAscii) return;
-    for (const std::string_view field : r.fields) {
-      for (const char c : field)
-        require(c >= 0x20 && c < 0x7F, "a record said to be printable ASCII is");
-    }
-    // Such a record passes by its lengths exactly when the full check finds
-    // nothing, and then its lines are its fields.
-    static const FieldSelection selections[] = {FieldSelection(), FieldSelection::parse("3,1")};
-    RecordLabel label;
-    std::vector<RecordProblem> problems;
-    for (const FieldSelection& selection : selections) {
-      checkRecord(r.fields, selection, {}, label, problems);
-      const bool fits = fitsAsItStands(r.fields, selection);
-      require(fits == problems.empty(), "a printable record fits as it stands when the check agrees");
-      if (!fits) continue;
-      for (std::size_t i = 0; i < label.lineCount; ++i) {
-        const std::size_t column = selection.everyColumn() ? i : selection.columns()[i];
-        require(label.lines[i] == r.fields[column], "a record that fits is its own label lines");
-      }
-    }
   };
   try {
     std::size_t from = 0;
@@ -66,10 +132,37 @@ Read readAll(std::string_view bytes, CsvReader::Separator separator,
     reader.feed(bytes.substr(from), take);
     reader.finish(take);
   } catch (const CsvSyntaxError& e) {
-    out.fault = std::to_string(e.line()) + ": " + e.what();
+    const std::string text = e.what();
+    out.fault = std::to_string(e.line()) + ": " +
+                (text.starts_with(MisplacedQuote) ? MisplacedQuote : text);
   }
-  out.quiet = reader.quietRecords();
   return out;
+}
+
+bool printableAscii(const std::vector<std::string>& fields) {
+  for (const std::string& field : fields)
+    for (const char c : field)
+      if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// A printable record passes by its lengths exactly when the full check finds
+// nothing, and then its lines are its fields.
+void checkPrintable(const std::vector<std::string>& record) {
+  static const FieldSelection selections[] = {FieldSelection(), FieldSelection::parse("3,1")};
+  const std::vector<std::string_view> fields(record.begin(), record.end());
+  RecordLabel label;
+  std::vector<RecordProblem> problems;
+  for (const FieldSelection& selection : selections) {
+    checkRecord(fields, selection, {}, label, problems);
+    const bool fits = fitsAsItStands(fields, selection);
+    require(fits == problems.empty(), "a printable record fits as it stands when the check agrees");
+    if (!fits) continue;
+    for (std::size_t i = 0; i < label.lineCount; ++i) {
+      const std::size_t column = selection.everyColumn() ? i : selection.columns()[i];
+      require(label.lines[i] == fields[column], "a record that fits is its own label lines");
+    }
+  }
 }
 
 }  // namespace
@@ -95,51 +188,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     uneven.push_back(at);
   }
 
-  const Read libcsv = readAll(input, separator, CsvReader::PlainLineScan::Off, {});
-  for (const std::vector<std::size_t>* cuts : {&even, &uneven}) {
-    const Read pieces = readAll(input, separator, CsvReader::PlainLineScan::Off, *cuts);
-    require(pieces.records == libcsv.records && pieces.lines == libcsv.lines &&
-                pieces.fault == libcsv.fault,
-            "libcsv alone reads the same however the bytes come");
-  }
-  // Every width of the scan, whole and in pieces; the widths also agree on
-  // which records are printable ASCII (the whole input is where most lines
-  // are taken by the scan, and where the blocks are whole).
+  const Read expected =
+      independentReading(input, separator == CsvReader::Separator::Tab ? '\t' : ',');
   std::vector<std::size_t> whole;
-  std::vector<bool> printable;
-  bool first = true;
-  for (const auto scan : {CsvReader::PlainLineScan::Bytewise, CsvReader::PlainLineScan::Sse2,
-                          CsvReader::PlainLineScan::Avx2}) {
-    if (!CsvReader::scanRuns(scan)) continue;
-    for (const std::vector<std::size_t>* cuts : {&whole, &even, &uneven}) {
-      const Read scanned = readAll(input, separator, scan, *cuts);
-      require(scanned.records == libcsv.records, "the scan gives libcsv's records and fields");
-      require(scanned.lines == libcsv.lines, "the scan gives libcsv's lines");
-      require(scanned.fault == libcsv.fault, "the scan gives libcsv's fault at its line");
-      // Counting the records that pass any check by their lengths leaves
-      // exactly the others to be handed over.
-      const Read counted = readAll(input, separator, scan, *cuts, true);
-      Read others;
-      std::uint64_t quiet = 0;
-      for (std::size_t i = 0; i < scanned.records.size(); ++i) {
-        const auto& fields = scanned.records[i];
-        bool fits = scanned.printable[i] && fields.size() <= 5;
-        for (const std::string& field : fields) fits = fits && field.size() <= 40;
-        if (fits) {
-          ++quiet;
-          continue;
-        }
-        others.records.push_back(fields);
-        others.lines.push_back(scanned.lines[i]);
-      }
-      require(counted.records == others.records && counted.lines == others.lines,
-              "the records not counted are handed over as they were");
-      require(counted.quiet == quiet && counted.fault == scanned.fault,
-              "the records counted are those that fit as they stand");
-      if (cuts != &whole) continue;
-      if (first) printable = scanned.printable;
-      require(scanned.printable == printable, "every width finds the same records printable");
-      first = false;
+  for (const std::vector<std::size_t>* cuts : {&whole, &even, &uneven}) {
+    const Read got = readerReading(input, separator, *cuts);
+    require(got.records == expected.records, "the reader gives the records and fields");
+    require(got.lines == expected.lines, "the reader gives the lines the records start on");
+    require(got.fault == expected.fault, "the reader gives the fault at its line");
+    for (std::size_t i = 0; i < got.records.size(); ++i) {
+      require(got.printable[i] == printableAscii(got.records[i]),
+              "a record is said to be printable ASCII exactly when it is");
+      if (got.printable[i] && cuts == &whole) checkPrintable(got.records[i]);
     }
   }
   return 0;

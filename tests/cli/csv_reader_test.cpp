@@ -17,10 +17,9 @@ struct Read {
 // Feeds `bytes` in pieces of `piece` bytes (0: all at once).
 // `printable`, where given, gets each record's printableAscii.
 Read readAll(const std::string& bytes, CsvReader::Separator separator, std::size_t piece,
-             CsvReader::PlainLineScan scan = CsvReader::PlainLineScan::On,
              std::vector<bool>* printable = nullptr) {
   Read out;
-  CsvReader reader(separator, scan);
+  CsvReader reader(separator);
   const auto take = [&](const CsvRecord& r) {
     out.records.emplace_back(r.fields.begin(), r.fields.end());
     out.lines.push_back(r.line);
@@ -130,87 +129,44 @@ TEST(CsvReader, ManyRecordsKeepTheirLineNumbers) {
   EXPECT_EQ(got.lines[4999], 9999);
 }
 
-// Lines the scan takes, lines it leaves to libcsv, and the bytes between:
-// each must read as libcsv alone reads it. The long lines cross the blocks
-// the scan looks at.
+// Address lines, quoted fields, line breaks and faults side by side, read
+// in pieces that fall at every place of them.
 const std::string address = "Customer 7,\"Flat 7, 7 Mill Lane\",District 7,Town 7,AB7 7CD";
-const std::string scanCases[] = {
-    address + "\r\n" + address + "\r\n" + address,
-    address + "\n\"a\"\"b\",c\n" + address + "\n",
-    address + ",\"two\nlines\"\r\n" + address + "\r\n",
-    "a\rb\r\r\n\n" + address + "\r",
-    ",\n,,\n\"\"\n\"\",\"\"\n\t\n",
-    std::string(70, 'x') + ",\"" + std::string(70, ',') + "\"\n" + std::string(63, 'y') + "\n",
-    address + "\nab\"c\n" + address,
-    address + "\n\"ab\"c\n",
-    address + "\n\"ab\" \n",
-    address + "\n\"never closed,\n" + address,
-    address + "\n\"",
-    "\xEF\xBB\xBF" + address + "\n",
-    "\"a\tb\"\tc\n\"\"\t\"\"\"\"\n" + address + "\t\"x\ty\"\n",
-};
 
-// The widths of the scan this processor runs, by name.
-std::vector<std::pair<const char*, CsvReader::PlainLineScan>> scanWidths() {
-  std::vector<std::pair<const char*, CsvReader::PlainLineScan>> widths;
-  for (const auto& width : {std::pair{"bytewise", CsvReader::PlainLineScan::Bytewise},
-                            std::pair{"SSE2", CsvReader::PlainLineScan::Sse2},
-                            std::pair{"AVX2", CsvReader::PlainLineScan::Avx2}}) {
-    if (CsvReader::scanRuns(width.second)) widths.push_back(width);
-  }
-  return widths;
-}
-
-TEST(CsvReader, TheScanOfPlainLinesReadsAsLibcsvAlone) {
-  for (const auto& [width, scan] : scanWidths()) {
-    for (const std::string& bytes : scanCases) {
-      for (const auto separator : {CsvReader::Separator::Comma, CsvReader::Separator::Tab}) {
-        const Read libcsv = readAll(bytes, separator, 0, CsvReader::PlainLineScan::Off);
-        for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{17},
-                                  std::size_t{64}, std::size_t{100}}) {
-          const Read scanned = readAll(bytes, separator, piece, scan);
-          const std::string where = std::string(width) + ", " + testing::PrintToString(bytes) +
-                                    ", pieces of " + std::to_string(piece);
-          EXPECT_EQ(scanned.records, libcsv.records) << where;
-          EXPECT_EQ(scanned.lines, libcsv.lines) << where;
-          EXPECT_EQ(scanned.error, libcsv.error) << where;
-        }
-      }
-    }
-  }
-}
-
-// Each piece of a line at every place in the blocks of sixty-four bytes the
-// scan looks at, and on both sides of their edges: what is read, and which
-// records are known to be printable ASCII, are the same at every width.
-TEST(CsvReader, EveryWidthOfTheScanReadsAcrossTheEdgesOfItsBlocks) {
-  const std::string pieces[] = {
-      "\"a,b\"\r\n",  "x\r\n\"q\",", "\r\r\n\n",   "\"\"\r",      "\xC3\xA9,\"\t\"\n",
-      "\"ab\"c\n",    "\"two\nlines\"", "a\"b\n",      "\"a\"\"b\"\n", "\x7F\r\n",
+TEST(CsvReader, RecordsAndFaultsAmongAddressLinesReadTheSameInAnyPieces) {
+  const struct {
+    std::string bytes;
+    std::size_t records;
+    std::vector<long> lines;
+    std::string error;
+  } cases[] = {
+      {address + "\r\n" + address + "\r\n" + address, 3, {1, 2, 3}, ""},
+      {address + "\n\"a\"\"b\",c\n" + address + "\n", 3, {1, 2, 3}, ""},
+      {address + ",\"two\nlines\"\r\n" + address + "\r\n", 2, {1, 3}, ""},
+      {"a\rb\r\r\n\n" + address + "\r", 3, {1, 1, 3}, ""},
+      {address + "\nab\"c\n" + address, 1, {1}, "2: a quote out of place"},
+      {address + "\n\"ab\" \n", 1, {1}, "2: a quote out of place"},
+      {address + "\n\"two\nlines\"x\n", 1, {1}, "3: a quote out of place"},
+      {address + "\n\"never closed,\nHove\n", 1, {1}, "2: a quoted field that is never closed"},
+      {address + "\n\"closed on the next line,\n" + address, 1, {1}, "3: a quote out of place"},
+      {address + "\n\"", 1, {1}, "2: a quoted field that is never closed"},
   };
-  for (const std::string& piece : pieces) {
-    for (std::size_t shift = 0; shift < 140; ++shift) {
-      const std::string bytes =
-          std::string(shift, 'y') + "," + piece + address + "\r\n" + address + "\n";
-      for (const auto separator : {CsvReader::Separator::Comma, CsvReader::Separator::Tab}) {
-        const Read libcsv = readAll(bytes, separator, 0, CsvReader::PlainLineScan::Off);
-        std::vector<bool> printable;
-        for (const auto& [width, scan] : scanWidths()) {
-          std::vector<bool> known;
-          const Read scanned = readAll(bytes, separator, 0, scan, &known);
-          const std::string where = std::string(width) + ", " + testing::PrintToString(bytes);
-          EXPECT_EQ(scanned.records, libcsv.records) << where;
-          EXPECT_EQ(scanned.lines, libcsv.lines) << where;
-          EXPECT_EQ(scanned.error, libcsv.error) << where;
-          if (printable.empty()) printable = known;
-          EXPECT_EQ(known, printable) << where;
-        }
-      }
+  for (const auto& c : cases) {
+    const Read whole = readAll(c.bytes, CsvReader::Separator::Comma, 0);
+    const std::string where = testing::PrintToString(c.bytes);
+    EXPECT_EQ(whole.records.size(), c.records) << where;
+    EXPECT_EQ(whole.lines, c.lines) << where;
+    EXPECT_EQ(whole.error.substr(0, c.error.size()), c.error) << where << ": " << whole.error;
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{17}, std::size_t{64}}) {
+      const Read pieces = readAll(c.bytes, CsvReader::Separator::Comma, piece);
+      EXPECT_EQ(pieces.records, whole.records) << where << ", pieces of " << piece;
+      EXPECT_EQ(pieces.lines, whole.lines) << where << ", pieces of " << piece;
+      EXPECT_EQ(pieces.error, whole.error) << where << ", pieces of " << piece;
     }
   }
 }
 
-TEST(CsvReader, TheScanTakesQuotedSeparatorsAndLeavesDoubledQuotesToLibcsv) {
+TEST(CsvReader, QuotedSeparatorsAndDoubledQuotesAmongAddressLines) {
   const Read got = readAll(address + "\n\"Smith, \"\"Ann\"\"\",Hove\n" + address + "\n",
                            CsvReader::Separator::Comma, 0);
   ASSERT_EQ(got.records.size(), 3u);
@@ -237,11 +193,11 @@ TEST(CsvReader, ARecordOfPrintableAsciiAloneIsKnownAsOne) {
       {"tabs between TSV fields", "a b\tc\t\"d, e\"\n", CsvReader::Separator::Tab, true},
       {"a tab inside quotes in TSV", "a\t\"b\tc\"\n", CsvReader::Separator::Tab, false},
   };
-  for (const auto& [width, scan] : scanWidths()) {
-    for (const auto& c : cases) {
+  for (const auto& c : cases) {
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}}) {
       std::vector<bool> printable;
-      readAll(c.bytes, c.separator, 0, scan, &printable);
-      EXPECT_EQ(printable, std::vector<bool>{c.printable}) << c.what << ", " << width;
+      readAll(c.bytes, c.separator, piece, &printable);
+      EXPECT_EQ(printable, std::vector<bool>{c.printable}) << c.what << ", pieces of " << piece;
     }
   }
 }

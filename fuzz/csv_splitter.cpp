@@ -114,8 +114,7 @@ Read independentReading(std::string_view bytes, char separator) {
 
 // The records of `bytes` as the reader gives them, cut where `cuts` says
 // (ascending offsets).
-Read readerReading(std::string_view bytes, CsvReader::Separator separator,
-                   const std::vector<std::size_t>& cuts) {
+Read readerReading(std::string_view bytes, char separator, const std::vector<std::size_t>& cuts) {
   Read out;
   CsvReader reader(separator);
   const auto take = [&out](const CsvRecord& r) {
@@ -173,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   // The first byte chooses the separator and where the pieces are cut; the
   // second seeds cuts of uneven lengths.
-  const auto separator = (data[0] & 1) ? CsvReader::Separator::Tab : CsvReader::Separator::Comma;
-  const std::size_t every = 1 + (data[0] >> 1) % 23;
+  const char separator = ",\t;|"[data[0] & 3];
+  const std::size_t every = 1 + (data[0] >> 2) % 23;
   const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   std::vector<std::size_t> even;
@@ -188,8 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     uneven.push_back(at);
   }
 
-  const Read expected =
-      independentReading(input, separator == CsvReader::Separator::Tab ? '\t' : ',');
+  const Read expected = independentReading(input, separator);
   std::vector<std::size_t> whole;
   for (const std::vector<std::size_t>* cuts : {&whole, &even, &uneven}) {
     const Read got = readerReading(input, separator, *cuts);

@@ -20,7 +20,8 @@ struct PictureWriter {
 // Every page of the printout as a page of a PDF: vector, the text selectable.
 class PdfPictures : public PrintoutPageSink {
  public:
-  PdfPictures(const LabelStock& stock, TypefaceFonts& fonts, OutputFile& out);
+  PdfPictures(const LabelStock& stock, TypefaceFonts& fonts, OutputFile& out,
+              PrinterModel model = PrinterModel::Pin24);
   ~PdfPictures() override;
   PdfPictures(const PdfPictures&) = delete;
   PdfPictures& operator=(const PdfPictures&) = delete;
@@ -33,6 +34,7 @@ class PdfPictures : public PrintoutPageSink {
  private:
   LabelStock stock_;
   TypefaceFonts& fonts_;
+  PrinterModel model_;
   PdfCheck check_;
   PictureWriter writer_;
   cairo_surface_t* surface_ = nullptr;
@@ -44,14 +46,16 @@ class PngPicture : public PrintoutPageSink {
  public:
   static constexpr double DotsPerInch = 150;
 
-  PngPicture(const LabelStock& stock, TypefaceFonts& fonts, OutputFile& out)
-      : stock_(stock), fonts_(fonts), out_(out) {}
+  PngPicture(const LabelStock& stock, TypefaceFonts& fonts, OutputFile& out,
+             PrinterModel model = PrinterModel::Pin24)
+      : stock_(stock), fonts_(fonts), model_(model), out_(out) {}
 
   bool page(const PrintoutPage& page) override;
 
  private:
   LabelStock stock_;
   TypefaceFonts& fonts_;
+  PrinterModel model_;
   OutputFile& out_;
 };
 

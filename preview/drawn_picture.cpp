@@ -11,12 +11,13 @@ namespace {
 template <class Pictures>
 class FontedPicture final : public DrawnPicture {
  public:
-  FontedPicture(const LabelStock& stock, OutputFile& out, FontUse use)
-      : fonts_(use), pictures_(stock, fonts_, out) {}
+  FontedPicture(const LabelStock& stock, OutputFile& out, FontUse use, PrinterModel model)
+      : fonts_(use), pictures_(stock, fonts_, out, model) {}
   bool page(const PrintoutPage& page) override { return pictures_.page(page); }
   void finish() override {
     if constexpr (requires { pictures_.finish(); }) pictures_.finish();
   }
+  std::vector<std::string> substitutions() const override { return fonts_.substitutions(); }
 
  private:
   TypefaceFonts fonts_;
@@ -25,12 +26,12 @@ class FontedPicture final : public DrawnPicture {
 
 }  // namespace
 
-std::unique_ptr<DrawnPicture> drawPdf(const LabelStock& stock, OutputFile& out) {
-  return std::make_unique<FontedPicture<PdfPictures>>(stock, out, FontUse::Pdf);
+std::unique_ptr<DrawnPicture> drawPdf(const LabelStock& stock, OutputFile& out, PrinterModel model) {
+  return std::make_unique<FontedPicture<PdfPictures>>(stock, out, FontUse::Pdf, model);
 }
 
-std::unique_ptr<DrawnPicture> drawPng(const LabelStock& stock, OutputFile& out) {
-  return std::make_unique<FontedPicture<PngPicture>>(stock, out, FontUse::Image);
+std::unique_ptr<DrawnPicture> drawPng(const LabelStock& stock, OutputFile& out, PrinterModel model) {
+  return std::make_unique<FontedPicture<PngPicture>>(stock, out, FontUse::Image, model);
 }
 
 }  // namespace varnello

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "preview/label_stock.h"
 #include "preview/output_file.h"
@@ -14,11 +16,15 @@ class DrawnPicture : public PrintoutPageSink {
  public:
   // Writes what follows the last page; throws PreviewWriteError.
   virtual void finish() = 0;
+  // The characters another font stood in for, a line for each face and font.
+  virtual std::vector<std::string> substitutions() const = 0;
 };
 
-// Every page as a page of a PDF.
-std::unique_ptr<DrawnPicture> drawPdf(const LabelStock& stock, OutputFile& out);
+// Every page as a page of a PDF; the legend names the printer model.
+std::unique_ptr<DrawnPicture> drawPdf(const LabelStock& stock, OutputFile& out,
+                                      PrinterModel model = PrinterModel::Pin24);
 // The first page as a PNG image.
-std::unique_ptr<DrawnPicture> drawPng(const LabelStock& stock, OutputFile& out);
+std::unique_ptr<DrawnPicture> drawPng(const LabelStock& stock, OutputFile& out,
+                                      PrinterModel model = PrinterModel::Pin24);
 
 }  // namespace varnello

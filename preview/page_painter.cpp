@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "preview/stream_reader.h"
 #include "toolkit/core/utf8.h"
 
 namespace varnello {
@@ -17,6 +19,7 @@ constexpr double HoleSpacing = 0.5 * Inch;
 constexpr double HoleRadius = 0.07 * Inch;
 constexpr double CornerRadius = 0.06 * Inch;
 constexpr double LegendSize = 32;  // 6.4 pt
+constexpr double LegendLine = 38;
 
 struct Rgb {
   double r, g, b;
@@ -51,16 +54,20 @@ struct FontKey {
   bool italic;
   int width;
   bool tall;
+  int fallback;  // the font standing in for the face's, or -1
   friend bool operator==(const FontKey&, const FontKey&) = default;
 };
 
-FontKey fontKey(const PrintedCharacter& c) {
-  return {printerFace(c.mode), c.mode.emphasized || c.mode.doubleStrike, c.mode.italic, c.width,
-          c.mode.doubleHigh};
+FontKey fontKey(const PrintedCharacter& c, TypefaceFonts& fonts) {
+  FontKey key{printerFace(c.mode), c.mode.emphasized || c.mode.doubleStrike, c.mode.italic, c.width,
+              c.mode.doubleHigh, -1};
+  key.fallback = fonts.fallbackFor(key.face, key.bold, key.italic, c.glyph);
+  return key;
 }
 
 void selectFont(cairo_t* cr, TypefaceFonts& fonts, const FontKey& key) {
-  const TypefaceFonts::Font font = fonts.font(key.face, key.bold, key.italic);
+  const TypefaceFonts::Font font =
+      key.fallback >= 0 ? fonts.fallbackFont(key.fallback) : fonts.font(key.face, key.bold, key.italic);
   cairo_set_font_face(cr, font.face);
   const double height = key.tall ? 2 * EmHeight : EmHeight;
   const double width = EmHeight * (key.width - 0.0) / 36.0;
@@ -129,7 +136,7 @@ void paintCharacters(cairo_t* cr, const PrintoutPage& page, TypefaceFonts& fonts
       }
       continue;
     }
-    const FontKey key = fontKey(c);
+    const FontKey key = fontKey(c, fonts);
     if (!current || !(*current == key) || !follows) {
       flush();
       if (!current || !(*current == key)) selectFont(cr, fonts, key);
@@ -200,26 +207,83 @@ std::string labelRange(const PrintoutPage& page) {
   return "Labels " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-void paintLegend(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts) {
+void paintLegend(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts,
+                 PrinterModel model) {
   std::set<PrinterFace> faces;
   for (const PrintedCharacter& c : page.characters)
     if (c.inked()) faces.insert(printerFace(c.mode));
-  std::string legend = labelRange(page) + ", " + stock.describe();
+  const std::string legend = labelRange(page) + ", " + stock.describe() + ", as a " +
+                             printerModelName(model) + " printer prints them";
+  std::string fontsUsed;
   for (PrinterFace face : faces)
-    legend += std::string("; ") + printerFaceName(face) + ": " + fonts.familyFound(face);
+    fontsUsed += std::string(fontsUsed.empty() ? "" : "; ") + printerFaceName(face) + ": " + fonts.familyFound(face);
+  // The characters of the page that another font stands in for.
+  std::map<std::pair<PrinterFace, int>, std::u32string> substituted;
+  for (const PrintedCharacter& c : page.characters) {
+    if (!c.inked() || blank(c)) continue;
+    const FontKey key = fontKey(c, fonts);
+    if (key.fallback < 0) continue;
+    std::u32string& characters = substituted[{key.face, key.fallback}];
+    if (characters.find(c.glyph) == std::u32string::npos) characters += c.glyph;
+  }
+  std::string substitutions;
+  for (const auto& [key, characters] : substituted)
+    substitutions += (substitutions.empty() ? "" : "; ") +
+                     substitutionLine(key.first, characters, fonts.fallbackFamily(key.second));
 
   cairo_set_font_face(cr, fonts.captionFace());
   cairo_set_font_size(cr, LegendSize);
   colour(cr, Caption);
-  cairo_move_to(cr, 20, 50);
+  double y = 40;
+  cairo_move_to(cr, 20, y);
   cairo_show_text(cr, legend.c_str());
+  for (const std::string* line : {&fontsUsed, &substitutions}) {
+    if (line->empty()) continue;
+    y += LegendLine;
+    cairo_move_to(cr, 20, y);
+    cairo_show_text(cr, line->c_str());
+  }
   if (page.troubles.empty()) return;
   std::string troubles = describe(page.troubles.front());
   if (page.troubles.size() > 1)
     troubles += " (and " + std::to_string(page.troubles.size() - 1) + " more on this page)";
   colour(cr, Trouble);
-  cairo_move_to(cr, 20, 100);
+  y += LegendLine;
+  cairo_move_to(cr, 20, y);
   cairo_show_text(cr, troubles.c_str());
+}
+
+// Inches from the printer's first column, where margins are counted, along
+// the top of the stock: a tick every tenth, a number every inch, and the
+// platen's end at 8 inches, past which nothing prints.
+void paintRuler(cairo_t* cr, double width, TypefaceFonts& fonts) {
+  const double base = LegendHeight;
+  colour(cr, Caption);
+  cairo_set_line_width(cr, 1.5);
+  for (int tenth = 0; tenth * Inch / 10 <= width; ++tenth) {
+    const double x = tenth * Inch / 10;
+    const double length = tenth % 10 == 0 ? 24 : tenth % 5 == 0 ? 14 : 8;
+    cairo_move_to(cr, x, base);
+    cairo_line_to(cr, x, base - length);
+  }
+  cairo_stroke(cr);
+  cairo_set_font_face(cr, fonts.captionFace());
+  cairo_set_font_size(cr, LegendSize * 0.8);
+  for (int inch = 1; inch * Inch <= width; ++inch) {
+    const std::string number = std::to_string(inch);
+    cairo_move_to(cr, inch * Inch + 4, base - 8);
+    cairo_show_text(cr, number.c_str());
+  }
+  const double platen = PrinterState::DefaultRight;
+  if (platen <= width) {
+    colour(cr, Trouble);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, platen, base - 30);
+    cairo_line_to(cr, platen, base);
+    cairo_stroke(cr);
+    cairo_move_to(cr, platen - 150, base - 34);
+    cairo_show_text(cr, "platen ends");
+  }
 }
 
 }  // namespace
@@ -231,12 +295,14 @@ PageSize pageSize(const PrintoutPage& page, const LabelStock& stock) {
   return {width, LegendHeight + static_cast<double>(page.labelCount) * stock.pitchUnits()};
 }
 
-void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts) {
+void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts,
+               PrinterModel model) {
   const PageSize size = pageSize(page, stock);
   cairo_save(cr);
   colour(cr, Platen);
   cairo_paint(cr);
-  paintLegend(cr, page, stock, fonts);
+  paintLegend(cr, page, stock, fonts, model);
+  paintRuler(cr, size.width, fonts);
 
   const double stockHeight = size.height - LegendHeight;
   const double top = stock.labelTop(page.firstLabel);

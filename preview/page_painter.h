@@ -17,11 +17,15 @@ struct PageSize {
 PageSize pageSize(const PrintoutPage& page, const LabelStock& stock);
 
 // Draws a page in printer units: the caller's user space maps 1/360 inch to
-// its device (0.2 pt for a PDF). The legend names the face of every font
-// printed and the troubles of the page; the stock shows its sprocket strips,
+// its device (0.2 pt for a PDF). The legend names the printer model, the
+// face of every font printed, the characters another font stood in for and
+// the troubles of the page; a ruler in inches runs along the stock's top,
+// marking where the platen ends; the stock shows its sprocket strips,
 // each label's outline, a mark on each label in trouble, and the print.
-void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts);
+void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts,
+               PrinterModel model = PrinterModel::Pin24);
 
-inline constexpr double LegendHeight = 150;  // units above the stock
+// Units above the stock: up to four lines of legend, then the ruler.
+inline constexpr double LegendHeight = 210;
 
 }  // namespace varnello

@@ -75,13 +75,13 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   std::int64_t perPage = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(FoldLength / stock.pitch)));
   switch (*kind) {
     case PictureKind::Pdf: {
-      auto pdf = drawPdf(stock, file);
+      auto pdf = drawPdf(stock, file, options.model);
       drawn = pdf.get();
       pages = std::move(pdf);
       break;
     }
     case PictureKind::Png: {
-      auto png = drawPng(stock, file);
+      auto png = drawPng(stock, file, options.model);
       drawn = png.get();
       pages = std::move(png);
       perPage = *labels;
@@ -96,7 +96,7 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   }
 
   Printout printout(stock, perPage, *pages, lastLabel);
-  StreamReader reader(printout);
+  StreamReader reader(printout, options.model);
   feed(fd, reader, printout);
   reader.finish();
   printout.finish(reader.state().y);
@@ -108,6 +108,7 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   summary.troubles = printout.troubles();
   summary.troubleCount = printout.troubleCount();
   summary.troubledLabels = printout.troubledLabels();
+  if (drawn != nullptr) summary.substitutions = drawn->substitutions();
   return summary;
 }
 
@@ -117,6 +118,7 @@ std::string troubleReport(const PreviewSummary& summary) {
   if (summary.troubleCount > summary.troubles.size())
     report += "and " + std::to_string(summary.troubleCount - summary.troubles.size()) +
               " more; " + std::to_string(summary.troubledLabels) + " labels in all\n";
+  for (const std::string& line : summary.substitutions) report += line + "\n";
   return report;
 }
 

@@ -24,6 +24,7 @@ struct PreviewOptions {
   // first DefaultPngLabels for a PNG.
   std::optional<std::int64_t> labels;
   AttributeCodes style;  // for "-"
+  PrinterModel model = PrinterModel::Pin24;
 
   static constexpr std::int64_t DefaultPngLabels = 3;
 };
@@ -33,6 +34,9 @@ struct PreviewSummary {
   std::vector<LabelTrouble> troubles;     // the first few
   std::uint64_t troubleCount = 0;         // all of them
   std::uint64_t troubledLabels = 0;
+  // Characters the face printed lacks, drawn in another font: "OCR-A lacks
+  // É: drawn in DejaVu Sans".
+  std::vector<std::string> substitutions;
 };
 
 // Reads a printer stream from `fd` to its end and draws it into `out`,
@@ -41,7 +45,8 @@ struct PreviewSummary {
 PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOptions& options);
 
 // The short report: a line a trouble, "label 2: line 1 runs past the right
-// edge of the label", then how many more; "" when there is none.
+// edge of the label", then how many more, then a line for each face whose
+// characters another font stood in for; "" when there is nothing to say.
 std::string troubleReport(const PreviewSummary& summary);
 
 }  // namespace varnello

@@ -22,6 +22,10 @@ constexpr int InputUnreadable = 66;   // as sysexits.h's EX_NOINPUT
 constexpr int CannotCreate = 73;      // EX_CANTCREAT
 constexpr int ReadFailed = 74;        // EX_IOERR
 
+// Two-part labels with the default skips print each part 1.5 in below the
+// other's top; the stream itself does not say so.
+constexpr double TwoPartPitch = 1.5;
+
 constexpr const char* Footer = R"(OUT says what is drawn:
   OUT.pdf   every label, one page per 11 inches of stock, the text selectable
   OUT.png   the first labels (3, or --labels N), at 150 dots an inch
@@ -29,12 +33,14 @@ constexpr const char* Footer = R"(OUT says what is drawn:
             underline where the terminal has them
   OUT.txt   the same as plain text in a file
 
-The stream is read as an ESC/P printer reads it: the left margin in columns
-of the pitch in force, pitches, condensed, double width and height,
+The stream is read as an ESC/P printer reads it (a 24-pin ESC/P 2 printer, or
+a 9-pin one with --model 9pin): the left margin in columns of the pitch in
+force, pitches, condensed, double width, double height from the baseline up,
 emphasized, double strike, italic, underline, draft and letter quality, the
-typefaces, code page 850. Text that runs off a label, crosses into the next
-one or prints over another line marks the label and is listed on standard
-error. The stock's left edge is at the printer's first column.
+typefaces, code page 850. Text that runs off a label, reaches above it,
+crosses into the next one or prints over another line marks the label and is
+listed on standard error, and so is a character a face's font lacks, drawn in
+another font. The stock's left edge is at the printer's first column.
 
 Example:
   varnello --printer labels.prn        # print some labels into a file
@@ -52,6 +58,7 @@ std::optional<LabelStock> stockOf(const PreviewCommandOptions& options, std::str
     stock.width = size->width;
     stock.height = size->height;
   }
+  if (options.twoPart) stock.pitch = TwoPartPitch;
   if (!options.pitch.empty()) {
     const std::optional<double> pitch = parseInches(options.pitch);
     if (!pitch) {
@@ -81,6 +88,13 @@ CLI::App& addPreviewCommand(CLI::App& app, PreviewCommandOptions& options) {
       ->type_name("WxH");
   preview.add_option("--pitch", options.pitch, "inches from one label's top to the next (default 1)")
       ->type_name("P");
+  preview.add_flag("--two-part", options.twoPart,
+                   "two-part labels: a pitch of 1.5 in, where each part of the default skips fits a label")
+      ->excludes("--pitch");
+  preview.add_option("--model", options.model,
+                     "the printer the stream is for: 24pin (ESC/P 2, the default) or 9pin (ESC/P)")
+      ->type_name("24pin|9pin")
+      ->check(CLI::IsMember({"24pin", "9pin"}));
   preview.add_option("--labels", options.labels, "draw only the first N labels")
       ->type_name("N")
       ->check(CLI::Validator(
@@ -108,6 +122,7 @@ int runPreviewCommand(const PreviewCommandOptions& options) {
   PreviewOptions preview;
   preview.stock = *stockOf(options, why);
   preview.labels = options.labels;
+  preview.model = options.model == "9pin" ? PrinterModel::Pin9 : PrinterModel::Pin24;
   const TerminalAttributeCodes codes = terminalAttributeCodes();
   preview.style = {codes.bold, codes.italic, codes.underline, codes.normal};
 

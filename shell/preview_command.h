@@ -13,6 +13,8 @@ struct PreviewCommandOptions {
   std::string output;  // OUT.pdf, OUT.png, OUT.txt or "-" for the terminal
   std::string label;   // WxH in inches; "" for the default
   std::string pitch;   // in inches; "" for the default
+  bool twoPart = false;  // two-part labels: a pitch of 1.5 in
+  std::string model = "24pin";  // the printer the stream is for: 24pin or 9pin
   std::optional<std::int64_t> labels;
 };
 

@@ -14,6 +14,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "preview/output_file.h"
+#include "preview/page_painter.h"
 #include "preview/pdf_check.h"
 #include "preview/render_preview.h"
 #include "tests/devices/scratch_dir.h"
@@ -165,7 +166,11 @@ TEST_P(FaceLegend, NamesTheFontOfTheTypeface) {
   render(c.press + workedStandardLabel(), "out.pdf");
   const std::vector<std::string> lines = pdfLines("out.pdf");
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines[0].find(c.legend), std::string::npos) << c.name << ": " << lines[0];
+  // The legend's second line names the fonts; the first the stock and the
+  // printer model.
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("as a 24-pin ESC/P 2 printer prints them"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(c.legend), std::string::npos) << c.name << ": " << lines[1];
   // A face of varied widths in the cells of fixed pitch leaves gaps that
   // pdftotext takes for spaces.
   std::size_t found = 0;
@@ -291,7 +296,8 @@ TEST_F(PictureTest, ScriptIsNamedInTheLegend) {
   render(Lq + FontPresses[4].bytes + workedStandardLabel(), "out.pdf");
   const std::vector<std::string> lines = pdfLines("out.pdf");
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines[0].find("Script: Z003"), std::string::npos) << lines[0];
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("Script: Z003"), std::string::npos) << lines[1];
 }
 
 // Font rasterisers differ a little from one release to the next: a pixel
@@ -359,6 +365,53 @@ const ReferenceCase ReferenceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachFixture, ReferencePicture, ::testing::ValuesIn(ReferenceCases), CaseName());
+
+// A character the face's font lacks is drawn from another font, never left
+// out, and said: the font window's "Bold" is OCR-A, whose font has no
+// accented letters.
+TEST_F(PictureTest, EveryCharacterOcrALacksIsDrawnInAnotherFontAndListed) {
+  const std::string stream = FontPresses[0].bytes + FontPresses[5].bytes + SetUpSequence +
+                             bytes({0x90}) + "COLE " + bytes({0x85, 0x87, 0x8a, 0xa4}) + Crlf;
+  const PreviewSummary summary = render(stream, "out.png");
+  ASSERT_EQ(summary.substitutions.size(), 1u);
+  EXPECT_EQ(summary.substitutions[0].rfind("OCR-A lacks \u00c9 \u00e0 \u00e7 \u00e8 \u00f1: drawn in ", 0), 0u)
+      << summary.substitutions[0];
+  EXPECT_NE(troubleReport(summary).find(summary.substitutions[0] + "\n"), std::string::npos);
+
+  RecordedLines printed;
+  StreamReader reader(printed);
+  reader.read(asBytes(stream));
+  reader.finish();
+  ASSERT_EQ(printed.characters.size(), 10u);
+  cairo_surface_t* image = cairo_image_surface_create_from_png("out.png");
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const double scale = 150.0 / UnitsPerInch;
+  const double top = LegendHeight - LabelStock{}.labelTop(0);
+  for (const PrintedCharacter& c : printed.characters) {
+    int ink = 0;
+    const int from = static_cast<int>((top + static_cast<double>(c.top())) * scale) + 1;
+    const int to = static_cast<int>((top + static_cast<double>(c.bottom())) * scale) - 1;
+    for (int y = from; y < to; ++y)
+      for (int x = static_cast<int>(c.x * scale) + 1; x < static_cast<int>((c.x + c.width) * scale) - 1; ++x) {
+        const unsigned char* pixel = data + y * stride + 4 * x;
+        if (pixel[0] < 128 && pixel[1] < 128 && pixel[2] < 128) ++ink;
+      }
+    if (c.glyph == U' ') {
+      EXPECT_EQ(ink, 0) << "the blank's cell";
+    } else {
+      EXPECT_GT(ink, 5) << "no ink in the cell of U+" << std::hex << static_cast<unsigned>(c.glyph);
+    }
+  }
+  cairo_surface_destroy(image);
+
+  render(stream, "out.pdf");
+  EXPECT_EQ(qpdfCheck("out.pdf"), "");
+  const std::vector<std::string> lines = pdfLines("out.pdf");
+  EXPECT_EQ(find(lines, "\u00c9COLE \u00e0\u00e7\u00e8\u00f1").size(), 1u);
+  EXPECT_EQ(find(lines, summary.substitutions[0]).size(), 1u) << "the legend says it";
+}
 
 TEST_F(PictureTest, APngShowsTheFirstLabelsOrAsManyAsAsked) {
   auto size = [&](std::optional<std::int64_t> labels) {

@@ -89,6 +89,49 @@ TEST_F(PreviewCommand, DrawsOnlyTheLabelsAsked) {
   EXPECT_EQ(run.out.find("\u2500 3 "), std::string::npos);
 }
 
+// Two-part labels fit a stock of 1.5 in pitch, which --two-part sets; the
+// printer model the picture assumes is named in its legend.
+struct StockCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string err;
+  const char* legend;
+};
+
+std::ostream& operator<<(std::ostream& out, const StockCase& c) { return out << c.name; }
+
+class PreviewStock : public PreviewCommand, public ::testing::WithParamInterface<StockCase> {};
+
+TEST_P(PreviewStock, DrawsOnTheStockAndPrinterAsked) {
+  const StockCase& c = GetParam();
+  const Ran run = preview(c.args);
+  EXPECT_EQ(run.code, 0) << c.name << ": " << run.err;
+  EXPECT_EQ(run.err, c.err) << c.name;
+  const Ran text = [] {
+    Ran ran;
+    FILE* pipe = ::popen("pdftotext out.pdf -", "r");
+    char block[4096];
+    std::size_t got;
+    while (pipe != nullptr && (got = std::fread(block, 1, sizeof block, pipe)) > 0) ran.out.append(block, got);
+    ran.code = pipe != nullptr ? ::pclose(pipe) : -1;
+    return ran;
+  }();
+  EXPECT_EQ(text.code, 0) << c.name;
+  EXPECT_NE(text.out.find(c.legend), std::string::npos) << c.name << ": " << text.out;
+}
+
+const StockCase StockCases[] = {
+    {"two-part labels at the default pitch cross the labels", {"two.prn", "-o", "out.pdf"},
+     "label 2: line 6 crosses into the next label\nlabel 5: line 6 crosses into the next label\n",
+     "at 1 in pitch, as a 24-pin ESC/P 2 printer prints them"},
+    {"--two-part fits them", {"two.prn", "-o", "out.pdf", "--two-part"}, "",
+     "at 1.5 in pitch, as a 24-pin ESC/P 2 printer prints them"},
+    {"--model 9pin names the 9-pin printer", {"two.prn", "-o", "out.pdf", "--two-part", "--model", "9pin"}, "",
+     "as a 9-pin ESC/P printer prints them"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PreviewStock, ::testing::ValuesIn(StockCases), CaseName());
+
 struct Refusal {
   const char* name;
   std::vector<std::string> args;
@@ -114,6 +157,9 @@ const Refusal Refusals[] = {
     {"a label size that is none", {"job.prn", "-o", "x.pdf", "--label", "3.5"}, 2, "is no size WxH"},
     {"a pitch below the label", {"job.prn", "-o", "x.pdf", "--pitch", "1/2"}, 2, "less than the label height"},
     {"no labels", {"job.prn", "-o", "x.pdf", "--labels", "0"}, 2, "is no number of labels"},
+    {"a printer model there is none of", {"job.prn", "-o", "x.pdf", "--model", "48pin"}, 2, "--model"},
+    {"--two-part and a pitch of one's own", {"two.prn", "-o", "x.pdf", "--two-part", "--pitch", "2"}, 2,
+     "excludes"},
     {"a job that is not there", {"missing.prn", "-o", "x.pdf"}, 66, "cannot read 'missing.prn'"},
     {"a job that is a directory", {".", "-o", "x.pdf"}, 66, "Is a directory"},
     {"a picture in a directory that is not there", {"job.prn", "-o", "no/x.pdf"}, 73,
@@ -125,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PreviewRefusal, ::testing::ValuesIn(Refusals), C
 TEST_F(PreviewCommand, HelpTellsTheOptions) {
   const Ran run = preview({"--help"});
   EXPECT_EQ(run.code, 0);
-  for (const char* part : {"Usage: varnello preview", "--output", "--label WxH", "--pitch", "--labels N"})
+  for (const char* part : {"Usage: varnello preview", "--output", "--label WxH", "--pitch", "--labels N",
+                           "--two-part", "--model 24pin|9pin"})
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 

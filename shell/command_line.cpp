@@ -62,8 +62,13 @@ struct Parser {
         ->check(CLI::Validator(printerError, "TARGET", "printer target"));
     addQueueOption(app, app.get_option("--printer"),
                    [&line](const std::string& target) { line.printer = target; });
-    app.add_flag("--list-printers", line.listPrinters,
-                 "list the printer devices and CUPS queues, with their state, and exit");
+    CLI::Option* list =
+        app.add_flag("--list-printers", line.listPrinters,
+                     "list the printer devices and CUPS queues, with their state, and exit");
+    app.add_flag("--names", line.namesOnly,
+                 "with --list-printers: the targets alone, one a line, nothing when there are "
+                 "none")
+        ->needs(list);
     print = &addPrintCommand(app, line.printOptions);
     preview = &addPreviewCommand(app, line.previewOptions);
     // Words that are no option are said in our own words, below.

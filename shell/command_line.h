@@ -20,6 +20,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool listPrinters = false;
+  bool namesOnly = false;  // --list-printers --names
   std::string error;
   std::string command = "varnello";  // the (sub)command the help or the error is about
   std::string helpText;

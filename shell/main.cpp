@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.listPrinters) {
-    std::fputs(printerListText().c_str(), stdout);
+    std::fputs((options.namesOnly ? printerNamesText() : printerListText()).c_str(), stdout);
     return 0;
   }
   if (options.version) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "tests/devices/cups_server.h"
+#include "tests/devices/silent_listener.h"
 
 namespace varnello {
 namespace {
@@ -20,9 +23,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* BashCompletion = "/usr/share/bash-completion/bash_completion";
 
-// Runs a bash script and gives back what it printed, one word a line.
-std::vector<std::string> runBash(const std::string& script) {
-  std::string command = "bash --noprofile --norc -c '" + script + "' 2>&1";
+// Runs a bash script (which holds no single quote) and gives back what it
+// printed, one word a line (empty lines left out); a script that runs for `limit` is ended.
+std::vector<std::string> runBash(const std::string& script,
+                                 std::chrono::seconds limit = std::chrono::seconds(60)) {
+  std::string command = "timeout " + std::to_string(limit.count()) +
+                        " bash --noprofile --norc -c '" + script + "' 2>&1";
   std::vector<std::string> lines;
   FILE* out = ::popen(command.c_str(), "r");
   if (out == nullptr) return lines;
@@ -32,12 +38,14 @@ std::vector<std::string> runBash(const std::string& script) {
   while ((n = std::fread(chunk.data(), 1, chunk.size(), out)) > 0) all.append(chunk.data(), n);
   ::pclose(out);
   std::istringstream in(all);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
   return lines;
 }
 
-// A directory with two label files and an lpstat that knows two queues, made
-// the place where completion runs.
+// A directory with two label files, made the place where completion runs,
+// with the built program first on the PATH. No CUPS server answers unless a
+// test names one.
 class CompletionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,10 +54,10 @@ class CompletionTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     fs::create_directory(dir_ / "bin");
-    std::ofstream(dir_ / "bin" / "lpstat") << "#!/bin/sh\n[ \"$1\" = -e ] && printf 'dotmatrix\\nlabels_2\\n'\n";
-    fs::permissions(dir_ / "bin" / "lpstat", fs::perms::owner_all);
+    fs::create_symlink(VARNELLO_BINARY, dir_ / "bin" / "varnello");
     std::ofstream(dir_ / "HOME.LBL") << "";
     std::ofstream(dir_ / "WORK.LBL") << "";
+    cupsServer_ = (dir_ / "no-cups.sock").string();
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
@@ -57,19 +65,24 @@ class CompletionTest : public ::testing::Test {
 
   // What Tab offers after `line` (the word under the cursor is its last).
   std::vector<std::string> complete(const std::string& line) const {
-    std::string script = "cd " + dir_.string() + " && PATH=" + (dir_ / "bin").string() +
-                         ":$PATH && source " + BashCompletion + " && source " + VARNELLO_SOURCE_DIR +
-                         "/doc/varnello.bash-completion && COMP_LINE=\"" + line +
-                         "\" && COMP_POINT=${#COMP_LINE} && read -r -a COMP_WORDS <<<\"$COMP_LINE\" && "
-                         "[[ $COMP_LINE == *\" \" ]] && COMP_WORDS+=(\"\"); "
-                         "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _varnello varnello; "
-                         "printf \"%s\\n\" \"${COMPREPLY[@]}\"";
-    std::vector<std::string> words = runBash(script);
+    std::vector<std::string> words = runBash(completionScript(line));
     std::sort(words.begin(), words.end());
     return words;
   }
 
+  std::string completionScript(const std::string& line) const {
+    return "cd " + dir_.string() + " && PATH=" + (dir_ / "bin").string() +
+           ":$PATH && export CUPS_SERVER=" + cupsServer_ + " HOME=" + dir_.string() +
+           " && source " + BashCompletion + " && source " + VARNELLO_SOURCE_DIR +
+           "/doc/varnello.bash-completion && COMP_LINE=\"" + line +
+           "\" && COMP_POINT=${#COMP_LINE} && read -r -a COMP_WORDS <<<\"$COMP_LINE\" && "
+           "[[ $COMP_LINE == *\" \" ]] && COMP_WORDS+=(\"\"); "
+           "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _varnello varnello; "
+           "printf \"%s\\n\" \"${COMPREPLY[@]}\"";
+  }
+
   fs::path dir_;
+  std::string cupsServer_;  // as CUPS_SERVER names it
 };
 
 TEST_F(CompletionTest, TheScriptRegistersItselfForVarnello) {
@@ -87,15 +100,13 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
   };
   const std::vector<Case> cases = {
       {"varnello --pr", {"--printer"}},
-      {"varnello --", {"--help", "--list-printers", "--printer", "--version"}},
-      {"varnello --printer ",
-       {"HOME.LBL", "WORK.LBL", "bin", "cups:dotmatrix", "cups:labels_2", "preview:", "socket://",
-        "|"}},
+      {"varnello --", {"--help", "--list-printers", "--names", "--printer", "--version"}},
+      {"varnello --printer ", {"HOME.LBL", "WORK.LBL", "bin", "preview:", "socket://", "|"}},
+      {"varnello --printer cups:", {}},
       {"varnello --printer preview:H", {"HOME.LBL"}},
       {"varnello pre", {"preview"}},
       {"varnello preview --la", {"--label", "--labels"}},
       {"varnello preview -o W", {"WORK.LBL"}},
-      {"varnello --printer cups:d", {"dotmatrix"}},
       {"varnello --printer W", {"WORK.LBL"}},
       {"varnello pri", {"print"}},
       {"varnello p", {"preview", "print"}},
@@ -108,12 +119,83 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
       {"varnello preview --model ", {"24pin", "9pin"}},
       {"varnello print --v", {"--version"}},
       {"varnello print W", {"WORK.LBL"}},
-      {"varnello print --printer cups:l", {"labels_2"}},
       {"varnello print --merge H", {"HOME.LBL"}},
-      {"varnello print -d l", {"labels_2"}},
+      {"varnello print -d ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(complete(c.line), c.offered) << c.line;
+}
+
+// The queues of a CUPS server the test starts are offered as the targets
+// that name them.
+class CompletionWithCupsTest : public CompletionTest {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new CupsServer;
+    if (server_->failure().empty()) {
+      for (const char* queue : {"dotmatrix", "labels-2"})
+        if (!server_->addQueue(queue, "cat \"$JOB\" >/dev/null"))
+          setUpFailure_ = "no queue " + std::string(queue) + ": " + server_->errorLog();
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (!server_->failure().empty()) GTEST_SKIP() << server_->failure();
+    ASSERT_TRUE(setUpFailure_.empty()) << setUpFailure_;
+    CompletionTest::SetUp();
+    cupsServer_ = server_->socketPath();
+  }
+
+  static CupsServer* server_;
+  static std::string setUpFailure_;
+};
+
+CupsServer* CompletionWithCupsTest::server_ = nullptr;
+std::string CompletionWithCupsTest::setUpFailure_;
+
+TEST_F(CompletionWithCupsTest, TabOffersTheQueuesOfTheServer) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> offered;  // sorted
+  };
+  const std::vector<Case> cases = {
+      {"varnello --printer ",
+       {"HOME.LBL", "WORK.LBL", "bin", "cups:dotmatrix", "cups:labels-2", "preview:", "socket://",
+        "|"}},
+      {"varnello --printer cups:", {"dotmatrix", "labels-2"}},
+      {"varnello --printer cups:d", {"dotmatrix"}},
+      {"varnello print --printer cups:l", {"labels-2"}},
+      {"varnello print HOME.LBL --printer c", {"cups:dotmatrix", "cups:labels-2"}},
+      {"varnello print -d l", {"labels-2"}},
       {"varnello -P d", {"dotmatrix"}},
   };
   for (const Case& c : cases) EXPECT_EQ(complete(c.line), c.offered) << c.line;
+}
+
+// A CUPS server that takes the connection and never answers (lpstat -e
+// waits about two minutes for it): Tab still answers at once with what it
+// knows without the server.
+TEST_F(CompletionTest, ASilentCupsServerHoldsTabUpForLessThanThreeSeconds) {
+  const SilentListener silent;
+  ASSERT_NE(silent.port(), 0);
+  cupsServer_ = silent.server();
+  for (const std::string line :
+       {"varnello --printer ", "varnello print --printer cups:", "varnello print -d "}) {
+    const auto start = std::chrono::steady_clock::now();
+    // The limit only ends a hang; the bound is checked below.
+    std::vector<std::string> words = runBash(completionScript(line), std::chrono::seconds(20));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(3)) << line;
+    std::sort(words.begin(), words.end());
+    if (!line.ends_with("--printer "))
+      EXPECT_EQ(words, std::vector<std::string>{}) << line;
+    else
+      EXPECT_EQ(words, (std::vector<std::string>{"HOME.LBL", "WORK.LBL", "bin", "preview:",
+                                                 "socket://", "|"}))
+          << line;
+  }
 }
 
 // The options a command's --help lists ("-o,--output OUT" gives -o and

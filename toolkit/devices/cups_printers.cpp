@@ -18,28 +18,40 @@ using Connection = std::unique_ptr<http_t, ConnectionCloser>;
 
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-// libcups' own waits let a server that takes the connection and never
-// answers hold the start-up, --help and --list-printers for a minute.
-int giveUp(http_t*, void*) { return 0; }
+// How often a wait on the server looks at the clock.
+constexpr std::chrono::milliseconds LookupTick{100};
 
-// The server, or none when it does not take the connection within
-// CupsLookupSilence; any wait on the connection that hears nothing for as
-// long gives up.
-Connection connectToServer() {
-  const auto silence = std::chrono::duration<double>(CupsLookupSilence);
-  Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                               static_cast<int>(CupsLookupSilence.count()), nullptr));
-  if (http) httpSetTimeout(http.get(), silence.count(), &giveUp, nullptr);
-  return http;
-}
+// A connection to the server, or none when it does not take the connection
+// within CupsLookupSilence. libcups' own waits would let a server that takes
+// the connection and never answers hold the start-up, --help and
+// --list-printers for a minute; every wait on this one gives up once
+// CupsLookupSilence has gone by since the lookup began.
+struct Lookup {
+  Lookup(const Lookup&) = delete;
+  Lookup& operator=(const Lookup&) = delete;
+  Lookup() {
+    http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                            static_cast<int>(CupsLookupSilence.count()), nullptr));
+    if (http)
+      httpSetTimeout(http.get(), std::chrono::duration<double>(LookupTick).count(), &goOn, this);
+  }
+
+  static int goOn(http_t*, void* lookup) {
+    return std::chrono::steady_clock::now() < static_cast<const Lookup*>(lookup)->deadline;
+  }
+
+  const std::chrono::steady_clock::time_point deadline =
+      std::chrono::steady_clock::now() + CupsLookupSilence;
+  Connection http;
+};
 
 }  // namespace
 
 std::optional<std::string> defaultCupsQueue() {
   cupsSetPasswordCB2(&noPassword, nullptr);
-  const Connection http = connectToServer();
-  if (!http) return std::nullopt;
-  cups_dest_t* dest = cupsGetNamedDest(http.get(), nullptr, nullptr);
+  const Lookup lookup;
+  if (!lookup.http) return std::nullopt;
+  cups_dest_t* dest = cupsGetNamedDest(lookup.http.get(), nullptr, nullptr);
   if (dest == nullptr) return std::nullopt;
   std::string name = dest->name;
   cupsFreeDests(1, dest);
@@ -51,8 +63,8 @@ CupsQueueList listCupsQueues() {
   CupsQueueList list;
   list.server = cupsServer();
   if (!list.server.starts_with("/")) list.server.append(":").append(std::to_string(ippPort()));
-  const Connection http = connectToServer();
-  if (!http) return list;
+  const Lookup lookup;
+  if (!lookup.http) return list;
 
   static const char* const wanted[] = {"printer-name", "printer-state", "printer-state-reasons",
                                        "printer-is-accepting-jobs", "printer-state-message"};
@@ -61,7 +73,7 @@ CupsQueueList listCupsQueues() {
                cupsUser());
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(std::size(wanted)), nullptr, wanted);
-  ipp_t* response = cupsDoRequest(http.get(), request, "/");
+  ipp_t* response = cupsDoRequest(lookup.http.get(), request, "/");
   if (response == nullptr) return list;
   list.reached = true;
 

@@ -9,9 +9,9 @@
 
 namespace varnello {
 
-// How long the lookups below wait for a server that says nothing (one that
-// is down, or takes the connection and never answers) before they take it
-// for no server.
+// How long the lookups below wait for a server's answer (one that is down,
+// or takes the connection and never answers, gives none) before they take
+// it for no server.
 inline constexpr std::chrono::milliseconds CupsLookupSilence{2000};
 
 // The CUPS default destination: LPDEST or PRINTER, the user's lpoptions,

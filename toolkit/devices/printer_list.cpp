@@ -49,6 +49,14 @@ std::vector<std::string> lpDevices() {
 
 }  // namespace
 
+std::string printerNamesText() {
+  std::string text;
+  for (const std::string& device : lpDevices()) text += device + "\n";
+  if (CupsService* service = cupsService())
+    for (const CupsQueue& queue : service->listQueues().queues) text += "cups:" + queue.name + "\n";
+  return text;
+}
+
 std::string printerListText() {
   std::vector<Entry> entries;
   for (const std::string& device : lpDevices()) entries.push_back({device, "printer device"});

@@ -15,4 +15,8 @@ std::string printerListText();
 // `lp -d NAME` would take it. Empty when it is a file.
 std::string queueNamedAsFile(const std::string& target);
 
+// The same targets alone, one a line, as completion offers them; nothing
+// when there are none.
+std::string printerNamesText();
+
 }  // namespace varnello

@@ -104,7 +104,8 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
                  "blank out \" : ; , . and ' when printing");
   print
       .add_option("--printer", options.printer,
-                  "a device or file, socket://HOST[:PORT], '|COMMAND' (as for the screen)")
+                  "a device or file ('-': standard output), socket://HOST[:PORT], "
+                  "'|COMMAND' (as for the screen)")
       ->type_name("TARGET")
       ->check(CLI::Validator(printerError, "TARGET", "printer target"));
   addQueueOption(print, print.get_option("--printer"),

@@ -18,6 +18,7 @@ constexpr const char* Description = "Prints mailing labels on a dot-matrix print
 
 constexpr const char* Footer = R"(Printer targets (--printer TARGET):
   PATH                  a printer device (/dev/usb/lp0) or a file, appended to
+  -                     standard output (varnello print only)
   socket://HOST[:PORT]  a raw network printer (port 9100 when none is given)
   '|COMMAND'            each print piped into COMMAND, such as
                         '|lp -d dotmatrix -o raw'
@@ -144,6 +145,10 @@ CommandLine parseCommandLine(std::span<const char* const> args) {
     }
     const std::vector<std::string> rest = parser.app.remaining();
     if (!rest.empty()) line.error = leftOver(rest);
+    // The screen is drawn on standard output; only `varnello print` sends
+    // the printer bytes there.
+    else if (line.printer == "-" && !line.listPrinters)
+      line.error = "the screen cannot print to standard output ('--printer -'): it is drawn there";
   } catch (const CLI::CallForHelp&) {
     line.help = true;
     line.helpText = parser.app.help();

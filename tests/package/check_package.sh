@@ -6,10 +6,28 @@
 # documents Debian wants are there (gzipped manual page and changelog, the
 # copyright), the package names its files and dependencies, and it installs
 # (the installed program prints through a private cupsd) and removes cleanly,
-# leaving nothing behind.
+# leaving nothing behind. Its debug symbols are in varnello-dbgsym (the
+# .ddeb beside it), found by the program's build-id; lintian finds nothing
+# wrong with either beyond packaging/lintian-accepted.
+#
+#   tests/package/check_package.sh DEB [AGAIN]
+#
+# AGAIN is the .deb of another build of the same commit: both packages, and
+# both debug packages, are the same byte for byte.
 set -euo pipefail
 deb=$(realpath "$1")
 fail() { echo "check_package: $*" >&2; exit 1; }
+root=$(cd "$(dirname "$0")/../.." && pwd)
+ddeb_of() { local d=${1%.deb}.ddeb; echo "${d%/*}/varnello-dbgsym_${d##*/varnello_}"; }
+ddeb=$(ddeb_of "$deb")
+[ -f "$ddeb" ] || fail "no debug package $ddeb beside the package"
+
+if [ $# -gt 1 ]; then
+  again=$(realpath "$2")
+  cmp "$deb" "$again" >&2 || fail "two builds of one commit differ: $deb and $again"
+  cmp "$ddeb" "$(ddeb_of "$again")" >&2 ||
+    fail "two builds of one commit differ: $ddeb and $(ddeb_of "$again")"
+fi
 
 version=$(dpkg-deb -f "$deb" Version)
 unpacked=$(mktemp -d)
@@ -41,6 +59,37 @@ while IFS= read -r -d '' file; do
   fi
 done < <(find "$unpacked" -type f -print0)
 
+# The debug package holds the program's debug information under its
+# build-id, and the program, stripped, names it.
+build_id() { LC_ALL=C readelf -n "$1" 2>/dev/null | sed -n 's/^ *Build ID: \([0-9a-f]*\)$/\1/p'; }
+id=$(build_id "$program")
+[ -n "$id" ] || fail "the program has no build-id"
+dpkg-deb -x "$ddeb" "$unpacked/dbgsym"
+debug="$unpacked/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+[ -f "$debug" ] || fail "varnello-dbgsym has no ${debug#"$unpacked/dbgsym"} for the program's build-id $id"
+[ "$(build_id "$debug")" = "$id" ] || fail "the debug file's build-id is not the program's"
+LC_ALL=C readelf -S "$debug" 2>/dev/null | grep -q ' \.debug_info ' || fail "the debug file holds no debug information"
+LC_ALL=C readelf -S "$program" | grep -q ' \.debug_info ' && fail "the program is not stripped"
+LC_ALL=C readelf -S "$program" | grep -q ' \.gnu_debuglink ' || fail "the program names no debug file"
+[ "$(dpkg-deb -f "$ddeb" Depends)" = "varnello (= $version)" ] ||
+  fail "varnello-dbgsym does not depend on varnello $version"
+
+# No maintainer script: the package has nothing to do as it is installed
+# or removed (and so dpkg keeps nothing of it once removed).
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E '(pre|post)(inst|rm)$' || true)
+[ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
+
+# lintian, pedantic: no error and no warning but those accepted, each for a
+# reason packaging/lintian-accepted gives.
+accepted=$(sed -n 's/^\([a-z0-9][a-z0-9-]*\)\( .*\)\{0,1\}$/\1/p' "$root/packaging/lintian-accepted")
+lintian_out=$(lintian --pedantic --no-tag-display-limit "$deb" "$ddeb" 2>&1 | grep -E '^[EW]: ' || true)
+unaccepted=$(while IFS= read -r line; do
+  [ -n "$line" ] || continue
+  tag=$(awk '{print $3}' <<<"$line")
+  grep -qx -- "$tag" <<<"$accepted" || echo "$line"
+done <<<"$lintian_out")
+[ -z "$unaccepted" ] || fail "lintian: $unaccepted"
+
 # The unpacked program: pictures drawn, CUPS reached (no server answers on
 # this socket, which only libcups can tell).
 work="$unpacked/work"
@@ -68,10 +117,23 @@ gzipped_by_policy "$page" || fail "the manual page is not gzipped with -9n"
 zcat "$page" | grep -q "^\.TH VARNELLO 1 .*\"varnello $version\"" || fail "the manual page is not of $version"
 warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
-MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'PRINTER TARGETS' || fail "man -l does not show the page"
+shown=$(LC_ALL=C MANWIDTH=80 man -l "$page" 2>/dev/null)
+grep -q 'PRINTER TARGETS' <<<"$shown" || fail "man -l does not show the page"
+wide=$(awk 'length > 80' <<<"$shown")
+[ -z "$wide" ] || fail "lines of the manual page run past 80 columns: $wide"
 [ -f "$unpacked/usr/share/bash-completion/completions/varnello" ] || fail "no bash completion"
 docs="$unpacked/usr/share/doc/varnello"
-[ -f "$docs/README.md" ] || fail "no README"
+# The README for those who installed the package, gzipped: the paths it
+# names are in the package, and it links nothing.
+readme="$docs/README.gz"
+[ -f "$readme" ] || fail "no README.gz"
+[ ! -e "$docs/README.md" ] || fail "the developers' README.md is installed"
+gzipped_by_policy "$readme" || fail "the README is not gzipped with -9n"
+zcat "$readme" >"$unpacked/README"
+! grep -nE '\]\(|\.md\b' "$unpacked/README" || fail "the README links what is not there"
+for path in $(grep -oE '/usr/[A-Za-z0-9_./-]*[A-Za-z0-9]' "$unpacked/README"); do
+  [ -e "$unpacked$path" ] || fail "the README names $path, which the package does not hold"
+done
 
 # A native package (its packaging is the project's own) keeps its changelog as
 # changelog.gz; the newest entry is of this version.
@@ -93,7 +155,7 @@ for field in Upstream-Name Files Copyright License; do
 done
 
 # The description tells the terminal size the screen needs as the README does.
-needs=$(sed -n 's/^Terminal: \([0-9]*x[0-9]*\) or larger.*/\1/p' "$docs/README.md")
+needs=$(sed -n 's/^Terminal: \([0-9]*x[0-9]*\) or larger.*/\1/p' "$unpacked/README")
 [ -n "$needs" ] || fail "the README does not say what terminal the screen needs"
 told=$(dpkg-deb -f "$deb" Description | grep -o '[0-9]\+x[0-9]\+' | sort -u)
 [ "$told" = "$needs" ] || fail "the description says ${told:-no size} for the terminal, the README $needs"
@@ -204,6 +266,9 @@ installed=$(dpkg -L varnello)
 pdftotext "$work/labels.pdf" - | grep -q 'Mill Lane' || fail "the installed program's PDF lacks the label"
 print_through_cups
 with_dpkg_lock dpkg -r varnello
+status=$(dpkg-query -W -f='${Status}' varnello 2>/dev/null || true)
+[ -z "$status" ] || [ "$status" = "unknown ok not-installed" ] ||
+  fail "dpkg keeps varnello as '$status' after its removal"
 for f in $installed; do
   case "$f" in /usr | /usr/bin | /usr/lib | /usr/share | /usr/share/man | /usr/share/man/man1 | /usr/share/doc | \
     /usr/share/bash-completion | /usr/share/bash-completion/completions) continue ;; esac

@@ -209,6 +209,55 @@ TEST_F(PrintCommandTest, ALabelFileIsFoundByItsPath) {
   EXPECT_EQ(shown(printed()), shown(screenBytes("HOME.LBL", {})));
 }
 
+// --- Standard output as the printer ---------------------------------------------
+
+// `varnello print ... --printer -` as a shell runs it: `shell` is what follows
+// the command, the program's status is the status (pipefail).
+PrintRun runToStandardOutput(const std::vector<std::string>& args, const std::string& shell) {
+  return runVarnello(fs::current_path(), args, std::nullopt,
+                     {"bash", "-o", "pipefail", "-c", "\"$0\" \"$@\" " + shell});
+}
+
+TEST_F(PrintCommandTest, PrinterDashSendsThePrinterBytesToStandardOutput) {
+  writeLabel("HOME.LBL", Home);
+  writeBytes("expected.prn", screenBytes("HOME.LBL", {false, false, false, 3}));
+  writeBytes("kept.prn", "kept\r\n");
+  const std::vector<std::string> print = {"print", "HOME.LBL", "--copies", "3", "--printer", "-"};
+  struct Case {
+    const char* shell;
+    const char* file;    // what the shell left, or nullptr
+    const char* before;  // what that file held before the print
+  };
+  for (const Case& c : {Case{"| cmp - expected.prn", nullptr, ""},
+                        Case{"> stdout.prn", "stdout.prn", ""},
+                        Case{">> kept.prn", "kept.prn", "kept\r\n"}}) {
+    const PrintRun run = runToStandardOutput(print, c.shell);
+    EXPECT_EQ(run.status, 0) << c.shell << ": " << run.errors;
+    EXPECT_EQ(run.errors, "") << c.shell;
+    if (c.file != nullptr) {
+      EXPECT_EQ(shown(printed(c.file)), shown(c.before + printed("expected.prn"))) << c.shell;
+    }
+  }
+  EXPECT_FALSE(fs::exists("-"));
+}
+
+TEST_F(PrintCommandTest, AReaderOfStandardOutputThatGoesAwayIsAWriteFaultInTheSystemsWords) {
+  writeLabel("HOME.LBL", Home);
+  // Far more than a pipe holds, so that the program is still writing when
+  // the reader has gone.
+  const PrintRun run = runToStandardOutput(
+      {"print", "HOME.LBL", "--copies", "9999", "--printer", "-"}, "| head -c 1 >/dev/null");
+  EXPECT_EQ(run.status, 74) << run.errors;
+  EXPECT_NE(run.errors.find("Cannot write standard output: Broken pipe"), std::string::npos)
+      << run.errors;
+}
+
+TEST_F(PrintCommandTest, TheScreenRefusesStandardOutputAsItsPrinter) {
+  const PrintRun run = runVarnello(fs::current_path(), {"--printer", "-"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("cannot print to standard output"), std::string::npos) << run.errors;
+}
+
 // --- Merges --------------------------------------------------------------------
 
 struct MergeCase {

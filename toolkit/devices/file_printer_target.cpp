@@ -56,18 +56,43 @@ std::size_t blockSizeFor(const std::string& path) {
 }  // namespace
 
 FilePrinterTarget::FilePrinterTarget(std::string path)
-    : path_(std::move(path)), blockSize_(blockSizeFor(path_)) {
+    : path_(std::move(path)),
+      blockSize_(path_ == StandardOutput ? RegularFileBlockSize : blockSizeFor(path_)) {
   ignoreBrokenPipes();
 }
 
 FilePrinterTarget::~FilePrinterTarget() { abortJob(); }
 
+// A copy of the descriptor, so that the end of a job leaves standard output
+// open. A pipe is written without blocking, as a FIFO is, until the job
+// ends; a terminal or a file keeps its flags, which others share.
+void FilePrinterTarget::openStandardOutput() {
+  fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd_ < 0) fault("Cannot write", errno);
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) == 0)
+      restoreFlags_ = flags;
+  }
+}
+
+void FilePrinterTarget::close() noexcept {
+  if (restoreFlags_ >= 0) ::fcntl(fd_, F_SETFL, restoreFlags_);
+  restoreFlags_ = -1;
+  ::close(fd_);
+  fd_ = -1;
+}
+
 void FilePrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) {
     // Non-blocking, so that a FIFO without a reader fails at once (ENXIO)
     // instead of holding the program up.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                 0666);
+    if (path_ == StandardOutput)
+      openStandardOutput();
+    else
+      fd_ = ::open(path_.c_str(),
+                   O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) fault("Cannot open", errno);
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) expected_ = 0;
@@ -96,13 +121,21 @@ void FilePrinterTarget::makeRoom() {
 
 void FilePrinterTarget::fault(const char* doing, int error) {
   abortJob();
-  if (isPrinterFault(error)) throw Error(errorNumber(error));
+  // Standard output's reader that went away is no printer switched off.
+  const bool standardOutput = path_ == StandardOutput;
+  if (isPrinterFault(error) && !(standardOutput && error == EPIPE)) throw Error(errorNumber(error));
+  // Only `varnello print` writes to standard output, and says why there.
+  if (standardOutput)
+    throw Error::withCause(error == EPIPE ? err::DeviceIoError : errorNumber(error),
+                           std::string(doing) + " standard output: " + std::strerror(error));
   throw Error(errorNumber(error), std::string(doing) + " " + path_ + ": " + std::strerror(error));
 }
 
 void FilePrinterTarget::endJob() {
   expected_ = 0;
   if (fd_ < 0) return;
+  if (restoreFlags_ >= 0) ::fcntl(fd_, F_SETFL, restoreFlags_);
+  restoreFlags_ = -1;
   const int result = ::close(fd_);
   fd_ = -1;
   // A file system that writes late (NFS, a full disk) tells it here.
@@ -111,9 +144,7 @@ void FilePrinterTarget::endJob() {
 
 void FilePrinterTarget::abortJob() noexcept {
   expected_ = 0;
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
+  if (fd_ >= 0) close();
 }
 
 }  // namespace varnello

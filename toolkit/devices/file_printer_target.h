@@ -11,9 +11,10 @@ namespace varnello {
 // other path that is not a character device. A FIFO's reader has a printer's
 // faults (none: 68, gone: 25, taking nothing: 24); every other failure
 // carries the system's words naming the file ("Cannot write labels.prn: No
-// space left on device").
+// space left on device"). The path "-" is standard output.
 class FilePrinterTarget : public PrinterTarget {
  public:
+  static constexpr const char* StandardOutput = "-";
   explicit FilePrinterTarget(std::string path);
   ~FilePrinterTarget() override;
   FilePrinterTarget(const FilePrinterTarget&) = delete;
@@ -37,9 +38,12 @@ class FilePrinterTarget : public PrinterTarget {
  private:
   [[noreturn]] void fault(const char* doing, int error);
   void makeRoom();
+  void openStandardOutput();
+  void close() noexcept;
 
   std::string path_;
   int fd_ = -1;
+  int restoreFlags_ = -1;  // standard output's flags, to set again at the end
   std::size_t blockSize_;
   std::uint64_t expected_ = 0;  // bytes the job still expects room for
   std::uint64_t end_ = 0;       // where the job's next byte goes

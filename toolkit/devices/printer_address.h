@@ -7,7 +7,8 @@
 
 namespace varnello {
 
-// A `--printer` target as written by the user: a path, socket://HOST[:PORT],
+// A `--printer` target as written by the user: a path ("-" for standard
+// output), socket://HOST[:PORT],
 // |COMMAND, preview:PICTURE, cups:QUEUE, or ipp:// and ipps:// printer
 // addresses.
 struct PrinterAddress {

@@ -52,8 +52,7 @@ std::vector<std::string> lpDevices() {
 std::string printerNamesText() {
   std::string text;
   for (const std::string& device : lpDevices()) text += device + "\n";
-  if (CupsService* service = cupsService())
-    for (const CupsQueue& queue : service->listQueues().queues) text += "cups:" + queue.name + "\n";
+  for (const CupsQueue& queue : listCupsQueues().queues) text += "cups:" + queue.name + "\n";
   return text;
 }
 
@@ -82,8 +81,10 @@ std::string printerListText() {
 }
 
 std::string queueNamedAsFile(const std::string& target) {
-  // A name with a dot is a file's (labels.prn); no other name costs a look-up.
-  if (target.empty() || target.find_first_of("/.|:") != std::string::npos) return "";
+  // A name with a dot is a file's (labels.prn), "-" standard output; no other
+  // name costs a look-up.
+  if (target.empty() || target == "-" || target.find_first_of("/.|:") != std::string::npos)
+    return "";
   struct stat info {};
   if (::lstat(target.c_str(), &info) == 0 || errno != ENOENT) return "";
   const CupsQueueList cups = listCupsQueues();

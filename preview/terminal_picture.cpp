@@ -12,7 +12,8 @@ namespace varnello {
 
 namespace {
 
-constexpr int CellWidth = 36;  // a terminal cell stands for a column of 10 cpi
+constexpr int PicaCell = 36;    // a column of 10 cpi
+constexpr int NarrowestCell = 18;  // of 20 cpi, elite condensed
 
 struct Cell {
   char32_t glyph = U' ';
@@ -35,21 +36,42 @@ std::size_t inkedEnd(const Row& cells) {
   return end;
 }
 
-std::string border(const char* left, const char* right, std::size_t width, const std::string& title) {
-  std::string line = left;
-  std::size_t used = 0;
-  if (!title.empty()) {
-    line += "\u2500 " + title + " ";
-    used = title.size() + 3;
-  }
-  for (; used < width; ++used) line += "\u2500";
-  return line + right;
+// The width of a character of this mode without double width.
+int singleWidth(const PrintedCharacter& c) {
+  return c.mode.doubleWide || c.mode.doubleWideLine ? c.width / 2 : c.width;
 }
 
 }  // namespace
 
+void TerminalPicture::put(std::string& text, char32_t ch) const {
+  if (style_.text) {
+    text += style_.text(ch);
+  } else {
+    appendUtf8(text, ch);
+  }
+}
+
+std::string TerminalPicture::border(char32_t left, char32_t right, std::size_t width,
+                                    const std::string& title) const {
+  std::string line;
+  put(line, left);
+  std::size_t used = 0;
+  if (!title.empty()) {
+    put(line, U'\u2500');
+    line += " " + title + " ";
+    used = title.size() + 3;
+  }
+  for (; used < width; ++used) put(line, U'\u2500');
+  put(line, right);
+  return line;
+}
+
 bool TerminalPicture::page(const PrintoutPage& page) {
-  const std::size_t width = static_cast<std::size_t>(std::lround(stock_.width * 10));
+  int cellWidth = PicaCell;
+  for (const PrintedCharacter& c : page.characters)
+    if (c.inked()) cellWidth = std::min(cellWidth, std::max(NarrowestCell, singleWidth(c)));
+  const double unit = cellWidth;
+  const std::size_t width = static_cast<std::size_t>(std::lround(stock_.width * UnitsPerInch / unit));
   const int rowsPerLabel = std::max(1, static_cast<int>(std::ceil(stock_.pitch * 6 - 1e-9)));
   const int rowsInside = std::max(1, static_cast<int>(std::ceil(stock_.height * 6 - 1e-9)));
   std::set<std::int64_t> troubled;
@@ -59,25 +81,30 @@ bool TerminalPicture::page(const PrintoutPage& page) {
   // from where its first character falls.
   std::map<std::int64_t, std::map<int, Row>> labels;
   std::int64_t lastY = -1;
+  int lastEnd = -1;
   std::size_t next = 0;
   for (const PrintedCharacter& c : page.characters) {
     const std::int64_t label = stock_.labelAt(c.y);
     if (label < page.firstLabel) continue;  // drawn with the page above
     const int row = static_cast<int>((static_cast<double>(c.y) - stock_.labelTop(label)) / 60.0);
-    const double fromLeft = (c.x - stock_.labelLeft()) / CellWidth;
+    const double fromLeft = (c.x - stock_.labelLeft()) / unit;
     std::size_t at = static_cast<std::size_t>(std::max(0L, std::lround(fromLeft)));
-    if (c.y == lastY) at = std::max(at, next);
+    // Characters that follow each other on the paper follow each other here.
+    if (c.y == lastY) at = c.x == lastEnd ? next : std::max(at, next);
+    lastEnd = c.x + c.width;
     Row& cells = labels[label][row];
     const Cell cell{c.glyph == U'\u00a0' ? U' ' : c.glyph,
                     c.mode.emphasized || c.mode.doubleStrike, c.mode.italic, c.mode.underline};
     place(cells, at, cell);
-    const bool wide = c.mode.doubleWide || c.mode.doubleWideLine;
-    if (wide) place(cells, at + 1, Cell{U' ', false, false, cell.underline});
-    next = at + (wide ? 2 : 1);
+    const std::size_t span = static_cast<std::size_t>(std::max(1L, std::lround(c.width / unit)));
+    for (std::size_t i = 1; i < span; ++i) place(cells, at + i, Cell{U' ', false, false, cell.underline});
+    next = at + span;
     lastY = c.y;
   }
 
   std::string text;
+  if (!started_) text += style_.start;
+  started_ = true;
   auto show = [&](const Row& cells, std::size_t from, std::size_t to) {
     const Cell plain;
     const Cell* style = &plain;
@@ -91,20 +118,20 @@ bool TerminalPicture::page(const PrintoutPage& page) {
         if (cell.underline) text += style_.underline;
         style = &cell;
       }
-      appendUtf8(text, cell.glyph);
+      put(text, cell.glyph);
     }
     if (style->bold || style->italic || style->underline) text += style_.normal;
   };
   for (std::int64_t i = 0; i < page.labelCount; ++i) {
     const std::int64_t label = page.firstLabel + i;
     const std::map<int, Row>& rows = labels[label];
-    text += border("\u250c", "\u2510", width, std::to_string(label + 1));
+    text += border(U'\u250c', U'\u2510', width, std::to_string(label + 1));
     text += troubled.count(label) ? " !\n" : "\n";
     for (int row = 0; row < rowsPerLabel; ++row) {
       const auto found = rows.find(row);
       const Row empty;
       const Row& cells = found == rows.end() ? empty : found->second;
-      if (row == rowsInside) text += border("\u2514", "\u2518", width, "") + "\n";
+      if (row == rowsInside) text += border(U'\u2514', U'\u2518', width, "") + "\n";
       if (row >= rowsInside) {
         // The gap between labels shows only what prints into it.
         if (inkedEnd(cells) == 0) continue;
@@ -113,13 +140,13 @@ bool TerminalPicture::page(const PrintoutPage& page) {
         text += "\n";
         continue;
       }
-      text += "\u2502";
+      put(text, U'\u2502');
       show(cells, 0, width);
-      text += "\u2502";
+      put(text, U'\u2502');
       if (inkedEnd(cells) > width) show(cells, width, inkedEnd(cells));
       text += "\n";
     }
-    if (rowsInside >= rowsPerLabel) text += border("\u2514", "\u2518", width, "") + "\n";
+    if (rowsInside >= rowsPerLabel) text += border(U'\u2514', U'\u2518', width, "") + "\n";
   }
   out_.write(text.data(), text.size());
   return true;

@@ -10,7 +10,7 @@
 #include "preview/preview_picture.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
-#include "toolkit/backends/terminal/attribute_codes.h"
+#include "shell/terminal_picture_style.h"
 #include "toolkit/backends/terminal/terminal_backend.h"
 #include "toolkit/devices/console_speaker.h"
 #include "toolkit/devices/printer_list.h"
@@ -73,10 +73,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> words(argv, argv + argc);
     PrintOptions print = options.printOptions;
     print.printerTimeout = printerTimeout;
-    if (print.preview == "-") {
-      const TerminalAttributeCodes codes = terminalAttributeCodes();
-      print.previewStyle = {codes.bold, codes.italic, codes.underline, codes.normal};
-    }
+    if (print.preview == "-") print.previewStyle = terminalPictureStyle();
     return runPrintCommand(print, words);
   }
   if (options.preview) return runPreviewCommand(options.previewOptions);

@@ -12,7 +12,7 @@
 #include "preview/label_stock.h"
 #include "preview/output_file.h"
 #include "preview/render_preview.h"
-#include "toolkit/backends/terminal/attribute_codes.h"
+#include "shell/terminal_picture_style.h"
 
 namespace varnello {
 
@@ -123,8 +123,7 @@ int runPreviewCommand(const PreviewCommandOptions& options) {
   preview.stock = *stockOf(options, why);
   preview.labels = options.labels;
   preview.model = options.model == "9pin" ? PrinterModel::Pin9 : PrinterModel::Pin24;
-  const TerminalAttributeCodes codes = terminalAttributeCodes();
-  preview.style = {codes.bold, codes.italic, codes.underline, codes.normal};
+  if (options.output == "-") preview.style = terminalPictureStyle();
 
   const bool fromInput = options.job.empty() || options.job == "-";
   const int fd = fromInput ? STDIN_FILENO : ::open(options.job.c_str(), O_RDONLY | O_CLOEXEC);

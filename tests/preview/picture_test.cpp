@@ -460,9 +460,19 @@ TEST_F(PictureTest, TheTerminalPictureFramesEachLabel) {
   EXPECT_EQ(get("out.txt").substr(0, expected.size()), expected);
 }
 
+// Elite's 12 characters an inch: each a cell of 1/12 inch, so that a line
+// that fits the label on paper fits the frame too.
+TEST_F(PictureTest, TheTerminalPictureDrawsEliteNarrowerThanPica) {
+  render(FontPresses[7].bytes + SetUpSequence + std::string(30, 'W') + Crlf, "out.txt");
+  std::string top = "\u250c\u2500 1 ";
+  for (int i = 0; i < 38; ++i) top += "\u2500";
+  const std::string row = "\u2502" + std::string(7, ' ') + std::string(30, 'W') + std::string(5, ' ') + "\u2502\n";
+  EXPECT_EQ(get("out.txt").substr(0, top.size() + 4 + row.size()), top + "\u2510\n" + row);
+}
+
 TEST_F(PictureTest, TheTerminalShowsBoldItalicAndUnderlineWithItsOwnCodes) {
   PreviewOptions options;
-  options.style = {"<b>", "<i>", "<u>", "</>"};
+  options.style = {"<b>", "<i>", "<u>", "</>", {}, {}};
   const std::string stream = SetUpSequence + bytes({27, 'E'}) + "Bold" + bytes({27, 'F'}) + " " +
                              bytes({27, '4'}) + "Ital" + bytes({27, '5'}) + " " + bytes({27, '-', 1}) +
                              "Under" + bytes({27, '-', 0}) + Crlf + bytes({27, 'G'}) + "Twice" + Crlf;

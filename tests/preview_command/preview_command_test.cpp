@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#include <stdlib.h>
+
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +134,73 @@ const StockCase StockCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PreviewStock, ::testing::ValuesIn(StockCases), CaseName());
+
+// Runs `varnello preview JOB -o -` with its standard output on a terminal of
+// its own (a pseudo-terminal), TERM and LANG as given; what the terminal got.
+std::string onTerminal(const std::string& job, const char* term, const char* lang) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  EXPECT_EQ(::grantpt(master), 0);
+  EXPECT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int tty = ::open(slave.c_str(), O_RDWR);
+    const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (tty < 0 || err < 0) ::_exit(120);
+    ::dup2(tty, 1);
+    ::dup2(err, 2);
+    ::setenv("TERM", term, 1);
+    ::setenv("LANG", lang, 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_CTYPE");
+    ::execl(VARNELLO_BINARY, VARNELLO_BINARY, "preview", job.c_str(), "-o", "-", static_cast<char*>(nullptr));
+    ::_exit(121);
+  }
+  std::string shown;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = ::read(master, block, sizeof block);
+    if (got > 0) {
+      shown.append(block, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO: the program has closed its side
+    }
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << term << " " << lang;
+  ::close(master);
+  ::unlink("stderr.txt");
+  return shown;
+}
+
+TEST_F(PreviewCommand, TheTerminalPictureGoesOutAsTheTerminalAndLocaleCanShowIt) {
+  std::string stream = SetUpSequence + bytes({27, 'E'}) + labelLine("12 OAK ST") + bytes({27, 'F'}) +
+                       labelLine("M\x81NCHEN");
+  put("label.prn", stream + labelLine("") + labelLine("") + labelLine("") + Crlf);
+
+  // A VT100 in the C locale: padding done, no "$<2>" left; lines from the
+  // line-drawing set, ASCII only, "?" for what ASCII has not.
+  // (The padding itself is NUL bytes at the terminal's speed.)
+  std::string vt100 = onTerminal("label.prn", "vt100", "C");
+  EXPECT_EQ(vt100.find("$<"), std::string::npos) << vt100;
+  for (unsigned char c : vt100) ASSERT_LT(c, 0x80) << vt100;
+  std::erase(vt100, '\0');
+  EXPECT_EQ(vt100.rfind("\x1b(B\x1b)0", 0), 0u) << "the line-drawing set readied first";
+  EXPECT_NE(vt100.find("\x0el\x0f"), std::string::npos) << "a corner from the line-drawing set";
+  EXPECT_NE(vt100.find("\x1b[1m12 OAK ST"), std::string::npos) << vt100;
+  EXPECT_NE(vt100.find("M?NCHEN"), std::string::npos) << vt100;
+
+  // A UTF-8 terminal shows them all as they are.
+  const std::string xterm = onTerminal("label.prn", "xterm", "C.UTF-8");
+  EXPECT_NE(xterm.find("\u250c\u2500 1 "), std::string::npos) << xterm;
+  EXPECT_NE(xterm.find("M\u00fcNCHEN"), std::string::npos) << xterm;
+  EXPECT_EQ(xterm.find("$<"), std::string::npos) << xterm;
+}
 
 struct Refusal {
   const char* name;

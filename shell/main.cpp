@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "toolkit/devices/printer_list.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
+#include "toolkit/devices/text_file.h"
 #include "toolkit/forms/desktop.h"
 
 int main(int argc, char** argv) {
@@ -77,6 +79,11 @@ int main(int argc, char** argv) {
     return runPrintCommand(print, words);
   }
   if (options.preview) return runPreviewCommand(options.previewOptions);
+
+  // What saves of an earlier run left when it was killed in the middle of
+  // one; a minute old at least, so that a save another run makes now keeps
+  // its temporary.
+  RemoveLeftTemporaries(std::chrono::minutes(1));
 
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
   // line, after the terminal has been given back by the unwinding.

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -422,6 +425,51 @@ TEST_F(TextFileTest, NoFileStaysOpen) {
   }
   { TextOutput dropped("C.LBL"); }
   EXPECT_EQ(openFdCount(), before);
+}
+
+// What a save killed between naming its temporary and the rename left is
+// swept: our own regular files of a temporary's name, older than the age
+// given; anything else, and a temporary a save may be writing now, stays.
+TEST_F(TextFileTest, LeftTemporariesOlderThanTheAgeAreRemoved) {
+  struct Entry {
+    const char* name;
+    enum { File, Directory, Link } kind;
+    int secondsOld;
+    bool removed;
+  };
+  const Entry entries_[] = {
+      {".HOME.LBL.tmpAb12Cd", Entry::File, 120, true},
+      {".VRNO.INI.tmpZZZZZZ", Entry::File, 3600, true},
+      {".x.tmp000000", Entry::File, 61, true},
+      {".WORK.LBL.tmpAb12Cd", Entry::File, 10, false},  // a save going on now
+      {".HOME.LBL.tmpAb12C", Entry::File, 120, false},   // five letters
+      {".HOME.LBL.tmpAb-2Cd", Entry::File, 120, false},  // not of the alphabet
+      {"HOME.LBL.tmpAb12Cd", Entry::File, 120, false},   // no leading dot
+      {".HOME.LBL.tmp.Ab12Cd", Entry::File, 120, false},
+      {".tmpAb12Cd", Entry::File, 120, false},
+      {"HOME.LBL", Entry::File, 120, false},
+      {".OLD.LBL.tmpAb12Cd", Entry::Directory, 120, false},
+      {".LINK.LBL.tmpAb12Cd", Entry::Link, 120, false},
+  };
+  for (const Entry& e : entries_) {
+    if (e.kind == Entry::File) put(e.name, "x");
+    if (e.kind == Entry::Directory) {
+      ASSERT_EQ(::mkdir(e.name, 0700), 0) << e.name;
+    }
+    if (e.kind == Entry::Link) {
+      ASSERT_EQ(::symlink("HOME.LBL", e.name), 0) << e.name;
+    }
+    const timespec times[2] = {{::time(nullptr) - e.secondsOld, 0},
+                               {::time(nullptr) - e.secondsOld, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, e.name, times, AT_SYMLINK_NOFOLLOW), 0) << e.name;
+  }
+  RemoveLeftTemporaries(std::chrono::minutes(1));
+  std::vector<std::string> left;
+  for (const Entry& e : entries_) {
+    if (!e.removed) left.push_back(e.name);
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(entries(), left);
 }
 
 }  // namespace

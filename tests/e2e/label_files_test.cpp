@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <filesystem>
@@ -40,6 +44,23 @@ void otherLabel(const TempDir& dir) { writeFile(dir.file("OTHER.LBL"), kOther); 
 }
 
 class EndToEndLabelFiles : public ::testing::Test {};
+
+// A save killed between naming its temporary and the rename left it behind:
+// the next start removes it once it is a minute old, and leaves a younger
+// one, which a save of another run may still be writing.
+TEST_F(EndToEndLabelFiles, TheStartRemovesTemporariesLeftBySavesKilledOnTheWay) {
+  const auto prepare = [](const TempDir& dir) {
+    for (const char* name : {".HOME.LBL.tmpAb12Cd", ".WORK.LBL.tmpXy34Zw", "HOME.LBL"})
+      writeFile(dir.file(name), std::string(420, ' '));
+    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ::utimensat(AT_FDCWD, dir.file(".HOME.LBL.tmpAb12Cd").c_str(), old, 0);
+  };
+  ProgramRun run(prepare);
+  ASSERT_TRUE(run.untilMainWindow());
+  EXPECT_FALSE(std::filesystem::exists(run.dir().file(".HOME.LBL.tmpAb12Cd")));
+  EXPECT_TRUE(std::filesystem::exists(run.dir().file(".WORK.LBL.tmpXy34Zw")));
+  EXPECT_TRUE(std::filesystem::exists(run.dir().file("HOME.LBL")));
+}
 
 // Tab into the name box selects its text, so that a typed name replaces
 // NONAME.LBL; a click in the middle of a name puts the cursor there.

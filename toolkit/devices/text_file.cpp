@@ -96,6 +96,16 @@ void removeStaleTemporaries(const std::string& prefix) {
   ::closedir(dir);
 }
 
+// Whether `name` is the name of a temporary of ours: "." then the file's
+// name, ".tmp" and the suffix.
+bool isTemporaryName(std::string_view name) {
+  constexpr std::string_view Tmp = ".tmp";
+  if (name.size() < 2 + Tmp.size() + TemporarySuffixLength || name.front() != '.') return false;
+  const std::string_view suffix = name.substr(name.size() - TemporarySuffixLength);
+  if (suffix.find_first_not_of(TemporaryAlphabet) != std::string_view::npos) return false;
+  return name.substr(0, name.size() - TemporarySuffixLength).ends_with(Tmp);
+}
+
 mode_t currentUmask() {
   // The program is single-threaded, so reading the mask this way is safe.
   mode_t mask = ::umask(0);
@@ -104,6 +114,21 @@ mode_t currentUmask() {
 }
 
 }  // namespace
+
+void RemoveLeftTemporaries(std::chrono::seconds age) {
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return;
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isTemporaryName(entry->d_name)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    const auto changed = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+    if (now - changed > age) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
 
 int FileErrorNumber(int errnoValue) {
   switch (errnoValue) {

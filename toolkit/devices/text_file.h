@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,13 @@ std::string ResolveFileName(const std::string& name);
 // holding them, or any character a DOS name cannot hold, names no file (53).
 // A file the user may not write is not removed (75).
 void DeleteFile(const std::string& name);
+
+// Removes what saves of ours left in the current directory when they were
+// killed between naming their temporary and renaming it over the file
+// (".HOME.LBL.tmpAb12Cd"): regular files of the user's that carry such a
+// name and were last changed more than `age` ago, so that a save under way
+// in another run keeps its own.
+void RemoveLeftTemporaries(std::chrono::seconds age);
 
 // Called while a long read goes on; it ends the read by throwing (a signal
 // asked the program to end).

@@ -136,11 +136,12 @@ Screen Screen::parse(const std::string& captured, int cols) {
   screen.cols_ = cols;
   std::istringstream in(captured);
   std::string line;
-  // After SO: the line-drawing set, until SI, across rows.
+  // After SO: the line-drawing set, until SI, across rows; so are colours
+  // and attributes, which tmux gives only where they change.
   bool shifted = false;
+  ScreenCell pen;
   while (std::getline(in, line)) {
     std::vector<ScreenCell> row;
-    ScreenCell pen;
     for (std::size_t i = 0; i < line.size();) {
       auto b = static_cast<unsigned char>(line[i]);
       if (b == 0x0E || b == 0x0F) {

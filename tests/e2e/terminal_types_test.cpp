@@ -15,6 +15,9 @@ struct TerminalType {
   const char* term;
   bool colours;
   bool dim;
+  // Neither colours nor dim: what can be used is bold, so that what cannot
+  // stands apart at normal intensity.
+  bool usableBold = false;
 };
 
 void PrintTo(const TerminalType& type, std::ostream* out) { *out << type.term; }
@@ -57,7 +60,7 @@ TEST_P(EndToEndTerminalType, UnusableControlsLookWeakerAndLabelLinesShow) {
   }
   for (const ScreenCell& cell : captionCells(screen, main, "BtnFontMenu", 9)) {
     SCOPED_TRACE("enabled Font Menu");
-    EXPECT_FALSE(cell.bold);
+    EXPECT_EQ(cell.bold, type.usableBold);
     EXPECT_FALSE(cell.dim);
     if (type.colours) {
       EXPECT_EQ(cell.fg, 0);
@@ -87,8 +90,40 @@ const TerminalType kTypes[] = {
     {"xterm", true, true},
     {"screen", true, true},
     {"linux", true, false},  // dim does not go with colours there
-    {"vt100", false, false},
+    {"vt100", false, false, true},
+    {"vt220", false, false, true},
 };
+
+// Under xterm-256color the window is drawn in the PC's own colours: light
+// grey is the palette's #A8A8A8 (248), not the terminal's colour 7, and the
+// yellow captions on it are #FFFF5F (227).
+TEST(EndToEndTerminalColours, The256ColourPaletteDrawsThePcsGrey) {
+  TempDir dir;
+  TempDir printerDir;
+  TmuxSession tmux(dir.path(), {"--printer", printerDir.file("out.prn")}, 80, 25);
+  const LayoutCells main = mainWindowCells();
+  ASSERT_TRUE(tmux.waitForText("Label Name")) << tmux.screenText();
+  tmux.settle();
+  const Screen screen = tmux.screen();
+  struct Caption {
+    const char* name;
+    int width;
+    int fg;
+  };
+  for (const Caption& c : {Caption{"BtnStdLabel", 8, 227}, Caption{"Btn2Part", 6, 227},
+                           Caption{"BtnHelp", 4, 227}, Caption{"BtnDefault", 20, 227},
+                           Caption{"BtnLoad", 4, 16}}) {
+    SCOPED_TRACE(c.name);
+    for (const ScreenCell& cell : captionCells(screen, main, c.name, c.width)) {
+      if (cell.reverse) continue;  // the focused option
+      EXPECT_EQ(cell.bg, 248);
+      EXPECT_EQ(cell.fg, c.fg);
+    }
+  }
+  // The window's own background, beside the captions.
+  const Rect window = main.rect("Label3");
+  EXPECT_EQ(screen.at(window.top + 5, window.left + 20).bg, 248);
+}
 
 std::string typeName(const ::testing::TestParamInfo<TerminalType>& param) {
   return param.param.term;
@@ -96,6 +131,33 @@ std::string typeName(const ::testing::TestParamInfo<TerminalType>& param) {
 
 INSTANTIATE_TEST_SUITE_P(EndToEndTerminalTypes, EndToEndTerminalType, ::testing::ValuesIn(kTypes),
                          typeName);
+
+class EndToEndNoAlternateScreen : public ::testing::TestWithParam<const char*> {};
+
+// A terminal without an alternate screen keeps what was drawn on it: at Exit
+// the program clears it and leaves the cursor at its start, where the shell
+// writes its prompt on an empty screen.
+TEST_P(EndToEndNoAlternateScreen, ExitLeavesAClearedScreen) {
+  TempDir dir;
+  TempDir printerDir;
+  TmuxSession::Options options;
+  options.env = {std::string("TERM=") + GetParam()};
+  TmuxSession tmux(dir.path(), {"--printer", printerDir.file("out.prn")}, 80, 25, options);
+  ASSERT_TRUE(tmux.waitForText("Label Name")) << tmux.screenText();
+  tmux.key("M-e");
+  tmux.key("M-e");
+  ASSERT_EQ(tmux.waitForExit(), 0);
+  const Screen screen = tmux.screen();
+  for (int row = 0; row < screen.rows(); ++row)
+    EXPECT_EQ(screen.text(row).find_first_not_of(' '), std::string::npos) << screen.all();
+  const TmuxSession::Cursor cursor = tmux.cursor();
+  EXPECT_EQ(cursor.row, 0);
+  EXPECT_EQ(cursor.col, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, EndToEndNoAlternateScreen,
+                         ::testing::Values("linux", "vt100", "vt220"),
+                         [](const auto& param) { return std::string(param.param); });
 
 }  // namespace
 }  // namespace varnello::e2e

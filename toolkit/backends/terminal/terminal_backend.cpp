@@ -48,6 +48,7 @@ extern "C" void restoreAtExit() {
   if (gLive != nullptr) gLive->restore();
 }
 
+
 void writeAll(std::FILE* out, const char* text) {
   std::fputs(text, out);
   std::fflush(out);
@@ -93,6 +94,22 @@ void keysNotFlowControlNorSignals(int fd) {
 bool hasCapability(const char* name) {
   char* value = tigetstr(name);
   return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+// A terminal without an alternate screen (the Linux console, vt100, vt220)
+// keeps the program's last screen when curses ends, with the cursor at its
+// bottom, where the shell would write its prompt over it: it is cleared,
+// and the cursor left at its top.
+void clearWithoutAlternateScreen(std::FILE* out) {
+  if (hasCapability("smcup") || !hasCapability("clear")) return;
+  // Without its padding ("$<50>"), which terminals of today do not need.
+  std::string clear = tigetstr("clear");
+  for (auto at = clear.find("$<"); at != std::string::npos; at = clear.find("$<", at)) {
+    const auto end = clear.find('>', at);
+    if (end == std::string::npos) break;
+    clear.erase(at, end - at + 1);
+  }
+  writeAll(out, clear.c_str());
 }
 
 void releaseSignals() {
@@ -166,9 +183,14 @@ TerminalBackend::TerminalBackend() : charset_(chooseLocale()) {
   if (has_colors()) {
     start_color();
     use_default_colors();
-    depth_ = COLORS >= 16  ? ColorDepth::Sixteen
-             : COLORS >= 8 ? ColorDepth::Eight
-                           : ColorDepth::None;
+    // The PC's own colours where the terminal can show them: by their red,
+    // green and blue (direct colour), or as the nearest of xterm's 256.
+    constexpr int DirectColours = 1 << 24;
+    depth_ = COLORS >= DirectColours && tigetflag("RGB") > 0 ? ColorDepth::Direct
+             : COLORS >= 256                                  ? ColorDepth::Palette256
+             : COLORS >= 16                                   ? ColorDepth::Sixteen
+             : COLORS >= 8                                    ? ColorDepth::Eight
+                                                              : ColorDepth::None;
   }
   // The Linux console cannot show dim together with colours (no_color_video
   // names it): there a weaker colour stands in.
@@ -199,6 +221,7 @@ void TerminalBackend::restore() {
   releaseSignals();
   curs_set(1);
   endwin();
+  clearWithoutAlternateScreen(output_);
   writeAll(output_, kModesOff);
   discardTypedAhead(inputFd_);
   if (gLive == this) gLive = nullptr;
@@ -241,6 +264,7 @@ void TerminalBackend::suspend() {
   curs_set(1);
   cursorShown_ = true;
   endwin();
+  clearWithoutAlternateScreen(output_);
   writeAll(output_, kModesOff);
   discardTypedAhead(inputFd_);
   decoder_.flushPending();
@@ -288,7 +312,7 @@ void TerminalBackend::drawCell(int row, int col, const Cell& cell) {
   if (style.reverse) attrs |= A_REVERSE;
   if (style.underline) attrs |= A_UNDERLINE;
   if (style.dim) attrs |= A_DIM;
-  short pair = style.fg >= 0 ? pairFor(style.fg, style.bg) : 0;
+  short pair = style.fg >= 0 ? pairFor(cell, style) : 0;
   Glyph glyph = charset_.glyphOf(cell.ch);
   wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), L'\0'};
   if (glyph.acs != 0) {
@@ -303,13 +327,16 @@ void TerminalBackend::drawCell(int row, int col, const Cell& cell) {
   mvadd_wch(row, col, &shown);
 }
 
-short TerminalBackend::pairFor(int fg, int bg) {
-  auto key = static_cast<std::size_t>(fg * 16 + bg);
+// One pair for each pair of the PC's colours, which give the terminal's the
+// same way every time.
+short TerminalBackend::pairFor(const Cell& cell, const TerminalStyle& style) {
+  auto key = static_cast<std::size_t>(static_cast<int>(cell.fg) * 16 + static_cast<int>(cell.bg));
   if (pairs_[key] != 0) return pairs_[key];
   // Pairs are made as colours are first used; a terminal with few pairs runs
   // out and shows the rest in its default colours.
   if (nextPair_ >= COLOR_PAIRS) return 0;
-  init_pair(nextPair_, static_cast<short>(fg), static_cast<short>(bg));
+  // Extended, as a direct colour is a number of 24 bits.
+  init_extended_pair(nextPair_, style.fg, style.bg);
   pairs_[key] = nextPair_;
   return nextPair_++;
 }

@@ -50,7 +50,7 @@ class TerminalBackend : public Backend {
   void takeSignals();
   void draw(bool everything);
   void drawCell(int row, int col, const Cell& cell);
-  short pairFor(int fg, int bg);
+  short pairFor(const Cell& cell, const TerminalStyle& style);
   bool acceptable(const InputEvent& event) const;
   // The next event; without `wait`, std::nullopt when none has come in.
   std::optional<InputEvent> readEvent(bool wait);

@@ -138,11 +138,20 @@ std::string component(std::string_view raw, bool version21, std::string_view joi
   return out;
 }
 
-void addLine(std::string& block, const std::string& line) {
-  // Lines of a block that hold nothing but blanks are left out.
-  if (line.find_first_not_of(" \t") == std::string::npos) return;
-  if (!block.empty()) block += '\n';
-  block += line;
+void addLine(std::string& block, std::string_view text) {
+  // A component may hold line breaks of its own (an escaped \n): each of its
+  // lines is a line of the block, and lines that hold nothing but blanks are
+  // left out.
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line = text.substr(start, end - start);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) {
+      if (!block.empty()) block += '\n';
+      block += line;
+    }
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
 }
 
 std::string joinWords(std::initializer_list<const std::string*> words) {

@@ -50,6 +50,12 @@ std::string composed(std::string_view utf8) {
 std::span<const PlainForm> plainForms() { return Marks; }
 
 std::string printableForm(std::string_view utf8) {
+  // Characters below U+0300 (ASCII, Latin-1, Latin Extended, most European
+  // text) are composed already and compose with nothing before them; a mark
+  // that would combine with one begins with a byte of 0xCC or above, as does
+  // every typographic mark.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0xCC; }))
+    return std::string(utf8);
   if (::u8_check(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()) != nullptr)
     return std::string(utf8);
   const std::string text = composed(utf8);

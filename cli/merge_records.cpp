@@ -39,7 +39,7 @@ bool MergeRecords::takeHeader(const CsvRecord& record, const Reporter* report) {
 
 template <typename OnRecord>
 void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report) {
-  CsvReader reader(format_.separator);
+  RecordReader reader(format_.records, input_.name());
   bool headerSeen = !format_.header;
   const CsvReader::RecordHandler take = [&](const CsvRecord& record) {
     if (headerFailed_) return;
@@ -54,16 +54,23 @@ void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report)
     if (!headerFailed_) reader.feed(piece, take);
   });
   if (!headerFailed_) reader.finish(take);
+  // The second reading reads as the first did, without looking again.
+  if (reader.separatorFound()) {
+    found_ = reader.separator();
+    format_.records.separator = found_;
+  }
 }
 
 MergeRecords::Checked MergeRecords::check(const Reporter& report) {
   Checked checked;
-  const RecordCheckOptions options{format_.truncate, {}};
+  const RecordCheckOptions options{format_.truncate, {}, format_.keepBlankLines};
   try {
     readRecords(
         [&](const CsvRecord& record) {
           ++checked.records;
-          if (record.printableAscii && fitsAsItStands(record.fields, format_.fields)) return;
+          if (record.printableAscii &&
+              fitsAsItStands(record.fields, format_.fields, format_.keepBlankLines))
+            return;
           RecordCheckOptions named = options;
           named.header = header_;
           checkRecord(record.fields, format_.fields, named, problems_);
@@ -81,6 +88,9 @@ MergeRecords::Checked MergeRecords::check(const Reporter& report) {
   } catch (const CsvSyntaxError& fault) {
     ++checked.errors;
     report(where(fault.line()) + fault.what());
+  } catch (const MergeFileError& fault) {
+    ++checked.errors;
+    report(fault.what());
   }
   if (headerFailed_) ++checked.errors;
   return checked;
@@ -93,7 +103,7 @@ void MergeRecords::changed(const std::string& what) const {
 
 void MergeRecords::startLabels(long first) {
   input_.rewind();
-  reader_ = std::make_unique<CsvReader>(format_.separator);
+  reader_ = std::make_unique<RecordReader>(format_.records, input_.name());
   pendingHead_ = pendingCount_ = 0;
   unread_ = {};
   headerSeen_ = !format_.header;
@@ -128,7 +138,8 @@ void MergeRecords::queue(const CsvRecord& record) {
   };
   const std::span<const std::string_view> fields = record.fields;
   if (record.printableAscii && format_.fields.everyColumn() &&
-      fields.size() <= FieldSelection::MaxFields) {
+      fields.size() <= FieldSelection::MaxFields &&
+      fitsAsItStands(fields, format_.fields, format_.keepBlankLines)) {
     // Most records: every field its line, as it stands.
     std::size_t longest = 0;
     for (const std::string_view field : fields) longest = std::max(longest, field.size());
@@ -143,13 +154,13 @@ void MergeRecords::queue(const CsvRecord& record) {
   }
   // Chosen columns that fit (every column that fits went above).
   if (record.printableAscii && !format_.fields.everyColumn() &&
-      fitsAsItStands(record.fields, format_.fields)) {
+      fitsAsItStands(record.fields, format_.fields, format_.keepBlankLines)) {
     const auto& columns = format_.fields.columns();
     slot.lineCount = columns.size();
     for (std::size_t i = 0; i < columns.size(); ++i) line(i, record.fields[columns[i]]);
     return;
   }
-  const RecordCheckOptions options{format_.truncate, header_};
+  const RecordCheckOptions options{format_.truncate, header_, format_.keepBlankLines};
   checkRecord(record.fields, format_.fields, options, label_, problems_);
   for (const RecordProblem& problem : problems_) {
     if (!problem.warning) {
@@ -187,6 +198,8 @@ void MergeRecords::readPending() {
     }
   } catch (const CsvSyntaxError& fault) {
     changed(where(fault.line()) + fault.what());
+  } catch (const MergeFileError& fault) {
+    changed(fault.what());
   }
 }
 

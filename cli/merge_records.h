@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,20 @@
 #include "cli/field_selection.h"
 #include "cli/merge_input.h"
 #include "cli/record_check.h"
+#include "cli/record_reader.h"
 #include "storage/label_buffer.h"
 
 namespace varnello {
 
 struct MergeFormat {
-  CsvReader::Separator separator = CsvReader::Separator::Comma;
+  // CSV (its separator found from the file where none is given), TSV or
+  // contact cards, and the encoding.
+  RecordFormat records;
   // The first record names the columns and is no label.
   bool header = false;
   FieldSelection fields;
   bool truncate = false;
+  bool keepBlankLines = false;
 };
 
 // The records of a merge as labels, in two passes over the input: check()
@@ -39,10 +44,14 @@ class MergeRecords {
 
   MergeRecords(MergeInput& input, MergeFormat format);
 
-  // Every problem goes to `report` as it is found. After a quoting fault or a
-  // header that lacks a chosen name the rest cannot be read: that is one
-  // error and the end of the check.
+  // Every problem goes to `report` as it is found. After a quoting fault, a
+  // file that cannot be read (not of its encoding, a separator that reads it
+  // two ways: one line, the file's whole message) or a header that lacks a
+  // chosen name the rest cannot be read: that is one error and the end of
+  // the check.
   Checked check(const Reporter& report);
+  // The separator the check found from the file, if it found one.
+  std::optional<char> separatorFound() const { return found_; }
   // Begins the labels of records `first` onwards, once check() found no error.
   void startLabels(long first);
   // The next record's label and number; false after the last. Throws
@@ -87,7 +96,8 @@ class MergeRecords {
   bool headerFailed_ = false;
   RecordLabel label_;
   // The second reading.
-  std::unique_ptr<CsvReader> reader_;
+  std::unique_ptr<RecordReader> reader_;
+  std::optional<char> found_;
   std::vector<Pending> pending_;
   std::string pendingBytes_;
   // What the second reading has of the input and not yet split.

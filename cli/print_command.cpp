@@ -22,6 +22,7 @@
 #include "cli/preview_spool.h"
 #include "cli/progress_meter.h"
 #include "cli/resume_command.h"
+#include "cli/separator_sniffer.h"
 #include "cli/stop_signals.h"
 #include "preview/output_file.h"
 #include "preview/render_preview.h"
@@ -116,11 +117,34 @@ void takeSkips(const PrintOptions& options, PrintJob& job) {
 
 MergeFormat formatOf(const PrintOptions& options) {
   MergeFormat format;
-  format.separator = mergeIsTsv(options) ? CsvReader::Separator::Tab : CsvReader::Separator::Comma;
-  format.header = options.header;
-  if (options.fields) format.fields = FieldSelection::parse(*options.fields);
+  const bool cards = mergeIsVcard(options);
+  format.records.kind = cards                 ? RecordFormat::Kind::VCard
+                        : mergeIsTsv(options) ? RecordFormat::Kind::Tsv
+                                              : RecordFormat::Kind::Csv;
+  format.records.separator = options.delimiter;
+  format.records.encoding = options.encoding;
+  // A card's columns are named: a label from the name and the address
+  // unless others are picked.
+  format.header = options.header || cards;
+  if (options.fields) {
+    format.fields = FieldSelection::parse(*options.fields);
+  } else if (cards) {
+    format.fields = FieldSelection::parse("name,address");
+  }
   format.truncate = options.truncate;
+  format.keepBlankLines = options.keepBlankLines;
   return format;
+}
+
+// How the merge file was read, where the user looks or asked: the separator
+// found from it.
+void tellHowItWasRead(const PrintOptions& options, const MergeInput& input,
+                      const MergeRecords& records) {
+  const std::optional<char> found = records.separatorFound();
+  if (!found) return;
+  if (!options.verbose && (options.quiet || !::isatty(STDERR_FILENO))) return;
+  sayOf(input.name() + ": fields separated by " + separatorName(*found) +
+        " (found from its first records; --delimiter sets another)");
 }
 
 // A print under way: where it stands, for the progress line and for what a
@@ -220,6 +244,7 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     input.emplace(*options.merge, [&stop] { stop.check(); });
     records.emplace(*input, formatOf(options));
     const MergeRecords::Checked checked = records->check(say);
+    tellHowItWasRead(options, *input, *records);
     if (checked.errors > 0) {
       sayOf(plural(checked.errors, "problem", "problems") + " in " + input->name() +
             "; nothing was printed");

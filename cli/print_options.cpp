@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/encoding_converter.h"
 #include "cli/field_selection.h"
 #include "cli/help_format.h"
 #include "cli/label_characters.h"
@@ -13,13 +14,18 @@ namespace varnello {
 namespace {
 
 constexpr const char* Footer =
-    R"(Each record of a merge is one label: for a standard label its fields are
+    R"(Each record of a merge is one label: for a standard label its fields fill
 lines 1 to 5; with --two-part the From part is lines 1-5 of LABEL.LBL and each
-record fills the To part. Records are CSV (RFC 4180: quoted fields may hold
-commas, doubled quotes and line breaks), UTF-8 with or without a byte-order
-mark. Before the first byte goes to the printer every record is checked (at
-most five fields, each at most 40 characters of code page 850, no control
-character); every problem is listed and nothing is printed.
+record fills the To part. A field of several lines (an address block) fills a
+line for each; empty lines close up unless --keep-blank-lines. Records are CSV
+(RFC 4180: quoted fields may hold the separator, doubled quotes and line
+breaks) separated by commas, semicolons, tabs or | as the first records show
+(--delimiter says which); TSV (FILE.tsv, --tsv) has no quoting; FILE.vcf
+(--vcard) holds contact cards. Text is UTF-8 (a byte-order mark or none), or
+UTF-16 with its mark, unless --encoding names another. Before the first byte
+goes to the printer every record is checked (at most five lines, each at most
+40 characters of code page 850, no control character); every problem is
+listed and nothing is printed.
 
 A printer fault ends the print with the fault's message, how many labels went
 out, and the command that resumes it with --start-at. --preview draws the
@@ -37,6 +43,8 @@ Examples:
   varnello print --two-part HOME.LBL --merge customers.tsv --upper-case
   some-query | varnello print --merge - --printer socket://192.0.2.7
   varnello print --merge addresses.csv --preview labels.pdf    # look first
+  varnello print --merge kunden.csv --encoding cp1252 --header  # LibreOffice
+  varnello print --merge contacts.vcf --fields name,org,address
 )";
 
 // The footer with the marks that print as their plain forms.
@@ -69,6 +77,22 @@ bool endsWith(const std::string& name, std::string_view ending) {
   std::string tail = name.substr(name.size() - ending.size());
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return tail == ending;
+}
+
+// --delimiter: one character that can stand between fields, or "tab".
+std::optional<char> delimiterOf(const std::string& text) {
+  if (text == "tab" || text == "\\t" || text == "\t") return '\t';
+  if (text.size() != 1) return std::nullopt;
+  const char c = text.front();
+  if (c == '"' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) >= 0x80)
+    return std::nullopt;
+  return c;
+}
+
+std::string encodingError(const std::string& name) {
+  return EncodingConverter::knows(name)
+             ? std::string()
+             : "'" + name + "' is no encoding the C library's iconv knows (iconv -l lists them)";
 }
 
 }  // namespace
@@ -123,9 +147,51 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
                            .add_option("--merge", options.merge,
                                        "one label for each record of FILE ('-': standard input)")
                            ->type_name("FILE");
-  print.add_flag("--tsv", options.tsv, "the records are tab-separated (also for FILE.tsv)")
+  CLI::Option* tsv =
+      print
+          .add_flag("--tsv", options.tsv,
+                    "the records are tab-separated without quoting: every byte up to the tab "
+                    "or the line end is the field's (also for FILE.tsv)")
+          ->needs(merge);
+  CLI::Option* vcard =
+      print
+          .add_flag("--vcard", options.vcard,
+                    "the records are contact cards, vCard 2.1, 3.0 or 4.0 (also for FILE.vcf): "
+                    "--fields from name, org, street, locality, region, code, country, "
+                    "address (default name,address)")
+          ->needs(merge)
+          ->excludes(tsv);
+  print
+      .add_option_function<std::string>(
+          "--delimiter",
+          [&options](const std::string& text) { options.delimiter = delimiterOf(text); },
+          "the character between fields (, ; | or tab, quoting as in CSV); else it is "
+          "found from the first records")
+      ->type_name("C")
+      ->needs(merge)
+      ->excludes(tsv)
+      ->excludes(vcard)
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return delimiterOf(text) ? std::string()
+                                     : "'" + text + "' is no separator: one character, or tab";
+          },
+          "C", "separator"));
+  print
+      .add_option("--encoding", options.encoding,
+                  "the file's character set: cp1252, latin1, utf-16 or any that iconv knows "
+                  "(default UTF-8; UTF-16 with its byte-order mark is read as it is)")
+      ->type_name("NAME")
+      ->needs(merge)
+      ->check(CLI::Validator(encodingError, "NAME", "encoding"));
+  print
+      .add_flag("--keep-blank-lines", options.keepBlankLines,
+                "an empty field leaves its line blank (by default the lines below move up)")
       ->needs(merge);
-  print.add_flag("--header", options.header, "the first record names the columns")->needs(merge);
+  print.add_flag("--verbose", options.verbose, "say how the merge file is read")->needs(merge);
+  print.add_flag("--header", options.header, "the first record names the columns")
+      ->needs(merge)
+      ->excludes(vcard);
   print
       .add_option("--fields", options.fields,
                   "the columns for lines 1-5: 2,4,5, or with --header name,street,city")
@@ -168,7 +234,14 @@ void addQueueOption(CLI::App& command, CLI::Option* printer,
 }
 
 bool mergeIsTsv(const PrintOptions& options) {
-  return options.tsv || (options.merge && endsWith(*options.merge, ".tsv"));
+  return options.tsv || (!options.vcard && !options.delimiter && options.merge &&
+                         endsWith(*options.merge, ".tsv"));
+}
+
+bool mergeIsVcard(const PrintOptions& options) {
+  return options.vcard ||
+         (!options.tsv && !options.delimiter && !options.header && options.merge &&
+          (endsWith(*options.merge, ".vcf") || endsWith(*options.merge, ".vcard")));
 }
 
 std::string printOptionsError(const PrintOptions& options) {
@@ -187,7 +260,7 @@ std::string printOptionsError(const PrintOptions& options) {
   if (options.fields) {
     try {
       const FieldSelection selection = FieldSelection::parse(*options.fields);
-      if (selection.usesNames() && !options.header)
+      if (selection.usesNames() && !options.header && !mergeIsVcard(options))
         return "--fields by name needs --header, whose names they are";
     } catch (const std::invalid_argument& wrong) {
       return std::string("--fields: ") + wrong.what();

@@ -27,6 +27,11 @@ struct PrintOptions {
   std::optional<std::string> printer;  // a valid target
   std::optional<std::string> merge;    // a file, or "-"
   bool tsv = false;                    // also for a merge file named *.tsv
+  bool vcard = false;                  // also for a merge file named *.vcf
+  std::optional<char> delimiter;       // else found from the file
+  std::optional<std::string> encoding; // a name iconv knows; else UTF-8
+  bool keepBlankLines = false;         // empty fields keep their lines
+  bool verbose = false;                // say how the merge file is read
   bool header = false;
   std::optional<std::string> fields;
   bool truncate = false;
@@ -55,5 +60,7 @@ std::string printOptionsError(const PrintOptions& options);
 
 // Whether the merge is read as tab-separated values.
 bool mergeIsTsv(const PrintOptions& options);
+// Whether the merge is read as contact cards (vCard).
+bool mergeIsVcard(const PrintOptions& options);
 
 }  // namespace varnello

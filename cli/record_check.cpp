@@ -30,6 +30,20 @@ std::string fieldName(std::size_t column, std::span<const std::string> header) {
   return name;
 }
 
+// How a report names a line of a field, made only when there is something
+// to say: "field 2 (street)", or "field 2 (street) line 3" in a field of
+// several lines.
+struct FieldName {
+  std::size_t column;
+  std::span<const std::string> header;
+  std::size_t line;  // from 1; 0 in a field of one line
+  std::string operator()() const {
+    std::string text = fieldName(column, header);
+    if (line > 0) text += " line " + std::to_string(line);
+    return text;
+  }
+};
+
 // Whether every byte is printable ASCII (32 to 126), eight at a time: a
 // byte below 32 borrows into its top bit, one above 126 carries into it or
 // has it set.
@@ -58,7 +72,7 @@ bool printableAscii(std::string_view text) {
 bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0); }
 
 // A field that is not printable ASCII of at most 40 characters.
-[[gnu::noinline]] void convertOtherField(std::string_view field, std::size_t column,
+[[gnu::noinline]] void convertOtherField(std::string_view field, const FieldName& fieldName,
                                          const RecordCheckOptions& options, std::string* into,
                                          std::vector<RecordProblem>& problems) {
   // Composed, with typographic marks in their plain forms, before the code
@@ -66,7 +80,7 @@ bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && c
   const std::string printable = printableForm(field);
   const std::string_view text = printable;
   // Named only when there is something to say.
-  const auto name = [&] { return fieldName(column, options.header); };
+  const auto name = [&] { return fieldName(); };
   std::string scratch;
   std::string& line = into != nullptr ? *into : scratch;
   line.clear();
@@ -102,10 +116,6 @@ bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && c
     // What is cut off is not printed, so it is not checked either.
     if (options.truncate && characters > MaxCharacters) continue;
     if (refusal) continue;
-    if (ch == '\n' || ch == '\r') {
-      refusal = name() + " holds a line break";
-      continue;
-    }
     if (isControl(ch)) {
       refusal = name() + " holds the control character " + codePointName(ch);
       continue;
@@ -134,16 +144,39 @@ bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && c
   }
 }
 
-// One field into its line, unless there is none to fill; every problem of
-// it goes into `problems`.
-void convertField(std::string_view text, std::size_t column, const RecordCheckOptions& options,
-                  std::string* into, std::vector<RecordProblem>& problems) {
-  // Most fields: nothing to convert and nothing to say.
+// One line of a field into its label line, unless there is none to fill;
+// every problem of it goes into `problems`.
+void convertLine(std::string_view text, const FieldName& name, const RecordCheckOptions& options,
+                 std::string* into, std::vector<RecordProblem>& problems) {
+  // Most lines: nothing to convert and nothing to say.
   if (text.size() <= MaxCharacters && printableAscii(text)) {
     if (into != nullptr) into->assign(text);
     return;
   }
-  convertOtherField(text, column, options, into, problems);
+  convertOtherField(text, name, options, into, problems);
+}
+
+bool isBlank(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The next line of `field` from `start` (CR LF, LF or CR ends it); `start`
+// moves past its end, or to npos after the last.
+std::size_t lineBreakFrom(std::string_view field, std::size_t start) {
+  for (std::size_t i = start; i < field.size(); ++i)
+    if (field[i] == '\r' || field[i] == '\n') return i;
+  return std::string_view::npos;
+}
+
+std::string_view nextLine(std::string_view field, std::size_t& start) {
+  const std::size_t end = lineBreakFrom(field, start);
+  const std::string_view line = field.substr(start, end == std::string_view::npos ? end : end - start);
+  if (end == std::string_view::npos) {
+    start = std::string_view::npos;
+  } else {
+    start = end + (field[end] == '\r' && end + 1 < field.size() && field[end + 1] == '\n' ? 2 : 1);
+  }
+  return line;
 }
 
 
@@ -151,34 +184,47 @@ void convertField(std::string_view text, std::size_t column, const RecordCheckOp
 void check(std::span<const std::string_view> fields, const FieldSelection& selection,
            const RecordCheckOptions& options, RecordLabel* label,
            std::vector<RecordProblem>& problems) {
-  const auto line = [label](std::size_t i) {
-    return label != nullptr ? &label->lines[i] : nullptr;
-  };
   problems.clear();
-  if (label != nullptr) label->lineCount = 0;
+  std::size_t lines = 0;  // label lines the record fills, also past the fifth
+  std::string scratch;
+  const auto takeField = [&](std::string_view field, std::size_t column) {
+    std::size_t start = 0;
+    std::size_t lineOfField = 0;
+    const bool several = lineBreakFrom(field, 0) != std::string_view::npos;
+    while (start != std::string_view::npos) {
+      const std::string_view line = nextLine(field, start);
+      ++lineOfField;
+      if (!options.keepBlankLines && isBlank(line)) continue;
+      const FieldName name{column, options.header, several ? lineOfField : 0};
+      std::string* into = label == nullptr ? nullptr
+                          : lines < FieldSelection::MaxFields ? &label->lines[lines]
+                                                              : &scratch;
+      convertLine(line, name, options, into, problems);
+      ++lines;
+    }
+  };
   if (selection.everyColumn()) {
-    if (fields.size() > FieldSelection::MaxFields) {
-      problems.push_back({false, std::to_string(fields.size()) +
-                                     " fields (at most 5; --fields picks the ones to print)"});
-      return;
+    for (std::size_t i = 0; i < fields.size(); ++i) takeField(fields[i], i);
+  } else {
+    for (const std::size_t column : selection.columns()) {
+      if (column < fields.size()) {
+        takeField(fields[column], column);
+        continue;
+      }
+      problems.push_back({true, "no " + fieldName(column, options.header) + " (the record has " +
+                                    std::to_string(fields.size()) + "): a blank line"});
+      if (options.keepBlankLines) {
+        if (label != nullptr && lines < FieldSelection::MaxFields) label->lines[lines].clear();
+        ++lines;
+      }
     }
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      convertField(fields[i], i, options, line(i), problems);
-    if (label != nullptr) label->lineCount = fields.size();
-    return;
   }
-  const auto& columns = selection.columns();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const std::size_t column = columns[i];
-    if (column >= fields.size()) {
-      problems.push_back({false, "no " + fieldName(column, options.header) + " (the record has " +
-                                     std::to_string(fields.size()) + ")"});
-      if (label != nullptr) label->lines[i].clear();
-      continue;
-    }
-    convertField(fields[column], column, options, line(i), problems);
+  if (lines > FieldSelection::MaxFields) {
+    const bool pick = selection.everyColumn() && fields.size() > FieldSelection::MaxFields;
+    problems.push_back({false, "needs " + std::to_string(lines) + " lines (at most 5" +
+                                   (pick ? "; --fields picks the ones to print)" : ")")});
   }
-  if (label != nullptr) label->lineCount = columns.size();
+  if (label != nullptr) label->lineCount = std::min(lines, FieldSelection::MaxFields);
 }
 
 }  // namespace

@@ -26,19 +26,25 @@ struct RecordLabel {
 };
 
 struct RecordCheckOptions {
-  // Long fields are cut to 40 characters, with a warning, instead of refused.
+  // Long lines are cut to 40 characters, with a warning, instead of refused.
   bool truncate = false;
   // The header's names, for the reports; empty without a header.
   std::span<const std::string> header;
+  // An empty field (or line of one) keeps its label line blank, instead of
+  // the lines below it moving up.
+  bool keepBlankLines = false;
 };
 
 // Turns the selected fields of a record (UTF-8) into label lines and lists
-// every problem that forbids printing it: too many fields, a chosen column the
-// record lacks, a field longer than 40 characters, text that is not UTF-8, a
-// character that code page 850 lacks, and any control character (a line break
-// inside quotes among them), which the printer would take as a command.
-// `label` and `problems` are refilled (their strings kept for reuse); the
-// label is only meaningful without errors.
+// every problem that forbids printing it. A field fills as many lines as it
+// has (an address block: street, town, postcode on lines of their own);
+// lines that hold nothing but blanks are left out, so that the label has no
+// gap, unless blank lines are kept. The problems: more than five lines, a
+// line longer than 40 characters, text that is not UTF-8, a character that
+// code page 850 lacks, and any other control character, which the printer
+// would take as a command. A chosen column the record lacks is a blank line
+// and a warning. `label` and `problems` are refilled (their strings kept for
+// reuse); the label is only meaningful without errors.
 void checkRecord(std::span<const std::string_view> fields, const FieldSelection& selection,
                  const RecordCheckOptions& options, RecordLabel& label,
                  std::vector<RecordProblem>& problems);
@@ -46,19 +52,24 @@ void checkRecord(std::span<const std::string_view> fields, const FieldSelection&
 void checkRecord(std::span<const std::string_view> fields, const FieldSelection& selection,
                  const RecordCheckOptions& options, std::vector<RecordProblem>& problems);
 // For a record whose fields hold nothing but printable ASCII (32 to 126):
-// whether it has no problem at all, so that its selected fields are its label
-// lines as they stand.
+// whether it has no problem at all and no line to leave out, so that its
+// selected fields are its label lines as they stand.
 inline bool fitsAsItStands(std::span<const std::string_view> fields,
-                           const FieldSelection& selection) {
+                           const FieldSelection& selection, bool keepBlankLines = false) {
   constexpr std::size_t MostCharacters = LabelBuffer::LineLength;
+  // A blank field's line is left out, unless blank lines are kept.
+  const auto fits = [keepBlankLines](std::string_view field) {
+    return field.size() <= MostCharacters &&
+           (keepBlankLines || field.find_first_not_of(' ') != std::string_view::npos);
+  };
   if (selection.everyColumn()) {
     if (fields.size() > FieldSelection::MaxFields) return false;
     bool fit = true;
-    for (const std::string_view field : fields) fit &= field.size() <= MostCharacters;
+    for (const std::string_view field : fields) fit &= fits(field);
     return fit;
   }
   for (const std::size_t column : selection.columns())
-    if (column >= fields.size() || fields[column].size() > MostCharacters) return false;
+    if (column >= fields.size() || !fits(fields[column])) return false;
   return true;
 }
 // The same for fields held as strings.

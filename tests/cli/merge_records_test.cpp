@@ -31,25 +31,25 @@ class MergeRecordsTest : public ScratchDirTest {
 };
 
 TEST_F(MergeRecordsTest, CheckCountsRecordsAndReportsEveryProblemByLine) {
-  put("a.csv", "name,city\nAnn,Hove\n\"Bo\nb\",x\n" + std::string(41, 'c') + ",\n");
+  put("a.csv", "name,city\nAnn,Hove\n\"Bo\nb\",x\n" + std::string(41, 'c') + ",\n\"1\n2\n3\n4\n5\",6\n");
   MergeInput input("a.csv");
   MergeFormat format;
   format.header = true;
   MergeRecords records(input, format);
   const MergeRecords::Checked checked = records.check(reporter());
-  EXPECT_EQ(checked.records, 3);
+  EXPECT_EQ(checked.records, 4);
   EXPECT_EQ(checked.errors, 2);
   EXPECT_EQ(checked.warnings, 0);
   EXPECT_EQ(report,
-            (std::vector<std::string>{"a.csv:3: field 1 (name) holds a line break",
-                                      "a.csv:5: field 1 (name) is 41 characters (at most 40)"}));
+            (std::vector<std::string>{"a.csv:5: field 1 (name) is 41 characters (at most 40)",
+                                      "a.csv:6: needs 6 lines (at most 5)"}));
 }
 
 TEST_F(MergeRecordsTest, LabelsComeInOrderFromTheFirstAskedFor) {
   put("a.tsv", "id\tname\tcity\n1\tAnn\tHove\n2\tBob\tWhitby\n3\tCara\tYork\n");
   MergeInput input("a.tsv");
   MergeFormat format;
-  format.separator = CsvReader::Separator::Tab;
+  format.records.kind = RecordFormat::Kind::Tsv;
   format.header = true;
   format.fields = FieldSelection::parse("city,name");
   MergeRecords records(input, format);

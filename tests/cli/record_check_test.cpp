@@ -15,6 +15,7 @@ struct CheckCase {
   bool truncate;
   std::vector<std::string> lines;     // code page 850 bytes
   std::vector<std::string> problems;  // "warning: " before a warning's text
+  bool keepBlankLines = false;
 };
 
 const std::string Forty(40, 'x');
@@ -46,7 +47,7 @@ const CheckCase checkCases[] = {
      "",
      false,
      {},
-     {"6 fields (at most 5; --fields picks the ones to print)"}},
+     {"needs 6 lines (at most 5; --fields picks the ones to print)"}},
     {"latin letters become their code page 850 bytes",
      {"M\xC3\xBCller", "\xC3\x85rhus \xC2\xA3"},
      "",
@@ -59,12 +60,50 @@ const CheckCase checkCases[] = {
      false,
      {"Price", "5 "},
      {"field 2 holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have"}},
-    {"a line break from a quoted field is refused",
-     {"Flat 4\nQuay Road"},
+    {"an address block fills a line for each of its lines",
+     {"Ann Smith", "Flat 4\nQuay Road\r\nWhitby\rYO21 1BX"},
      "",
      false,
-     {"Flat 4"},
-     {"field 1 holds a line break"}},
+     {"Ann Smith", "Flat 4", "Quay Road", "Whitby", "YO21 1BX"},
+     {}},
+    {"a block that makes the record longer than five lines says how many it needs",
+     {"Ann Smith", "Flat 4\nQuay Road\nWhitby", "North Yorkshire", "YO21 1BX"},
+     "",
+     false,
+     {},
+     {"needs 6 lines (at most 5)"}},
+    {"a long line of a block is named by its line",
+     {"Flat 4\n" + FortyOne},
+     "",
+     false,
+     {"Flat 4", Forty},
+     {"field 1 line 2 is 41 characters (at most 40)"}},
+    {"empty fields and blank lines of a block close up",
+     {"Ann Smith", "", "12 Mill Lane\n\n   \nHove", " ", "BN3 1AA"},
+     "",
+     false,
+     {"Ann Smith", "12 Mill Lane", "Hove", "BN3 1AA"},
+     {}},
+    {"a sixth column that is empty leaves five lines",
+     {"1", "2", "", "4", "5", "6"},
+     "",
+     false,
+     {"1", "2", "4", "5", "6"},
+     {}},
+    {"blank lines kept keep each field on its line",
+     {"Ann Smith", "", "Hove", "", "BN3 1AA"},
+     "",
+     false,
+     {"Ann Smith", "", "Hove", "", "BN3 1AA"},
+     {},
+     true},
+    {"blank lines kept count against the five",
+     {"Ann Smith", "", "12 Mill Lane\n\nHove", "BN3 1AA"},
+     "",
+     false,
+     {},
+     {"needs 6 lines (at most 5)"},
+     true},
     {"a tab is a control character",
      {"a\tb"},
      "",
@@ -97,12 +136,13 @@ const CheckCase checkCases[] = {
      {""},
      {"field 1 is not valid UTF-8"}},
     {"every problem of a record is listed",
-     {FortyOne + "\xE2\x82\xAC", "ok", "a\nb"},
+     {FortyOne + "\xE2\x82\xAC", "ok", "a\nb\tc"},
      "",
      false,
-     {Forty, "ok", "a"},
+     {Forty, "ok", "a", "b"},
      {"field 1 holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have",
-      "field 1 is 42 characters (at most 40)", "field 3 holds a line break"}},
+      "field 1 is 42 characters (at most 40)",
+      "field 3 line 2 holds the control character U+0009"}},
     {"truncate cuts a long field with a warning",
      {FortyOne},
      "",
@@ -134,12 +174,19 @@ const CheckCase checkCases[] = {
      false,
      {"7", "1"},
      {}},
-    {"a picked column the record lacks is refused",
+    {"a picked column the record lacks is a blank line and a warning",
      {"a", "b"},
-     "1,3",
+     "1,3,2",
      false,
-     {"a", ""},
-     {"no field 3 (the record has 2)"}},
+     {"a", "b"},
+     {"warning: no field 3 (the record has 2): a blank line"}},
+    {"... which blank lines kept keep",
+     {"a", "b"},
+     "1,3,2",
+     false,
+     {"a", "", "b"},
+     {"warning: no field 3 (the record has 2): a blank line"},
+     true},
     {"an accent typed as a combining mark is the letter with it",
      {"Rene\xCC\x81", "Zu\xCC\x88rich"},
      "",
@@ -177,7 +224,7 @@ TEST_P(RecordCheckCases, GivesTheLinesAndEveryProblem) {
       *c.selection == '\0' ? FieldSelection() : FieldSelection::parse(c.selection);
   RecordLabel label;
   std::vector<RecordProblem> problems;
-  checkRecord(c.fields, selection, {c.truncate, {}}, label, problems);
+  checkRecord(c.fields, selection, {c.truncate, {}, c.keepBlankLines}, label, problems);
   std::vector<std::string> said;
   for (const RecordProblem& p : problems) said.push_back((p.warning ? "warning: " : "") + p.text);
   EXPECT_EQ(said, c.problems) << c.name;
@@ -208,6 +255,42 @@ TEST(RecordCheck, ALabelIsRefilledForTheNextRecord) {
   EXPECT_EQ(label.lineCount, 1u);
   EXPECT_EQ(label.lines[0], "x");
   EXPECT_TRUE(problems.empty());
+}
+
+// The quick test of printable records stands for the whole check: a record
+// it passes has its fields as its lines and nothing to say.
+TEST(RecordCheck, ARecordThatFitsAsItStandsIsItsOwnLabel) {
+  struct Case {
+    std::vector<std::string_view> fields;
+    const char* selection;
+    bool keepBlankLines;
+    bool fits;
+  };
+  const Case cases[] = {
+      {{"Ann", "1 Rd", "Hove"}, "", false, true},
+      {{"Ann", "", "Hove"}, "", false, false},  // the empty line closes up
+      {{"Ann", "", "Hove"}, "", true, true},
+      {{"Ann", "  ", "Hove"}, "", false, false},
+      {{"a", "b", "c", "d", "e", "f"}, "", false, false},
+      {{"a", "b", "c"}, "3,1", false, true},
+      {{"a", "", "c"}, "2,1", false, false},
+      {{"a", "b"}, "1,3", true, false},  // a column the record lacks
+  };
+  for (const Case& c : cases) {
+    const FieldSelection selection =
+        *c.selection == '\0' ? FieldSelection() : FieldSelection::parse(c.selection);
+    EXPECT_EQ(fitsAsItStands(c.fields, selection, c.keepBlankLines), c.fits) << c.fields.size();
+    if (!c.fits) continue;
+    RecordLabel label;
+    std::vector<RecordProblem> problems;
+    checkRecord(c.fields, selection, {false, {}, c.keepBlankLines}, label, problems);
+    EXPECT_TRUE(problems.empty());
+    const std::vector<std::size_t> columns =
+        selection.everyColumn() ? std::vector<std::size_t>{0, 1, 2} : selection.columns();
+    ASSERT_EQ(label.lineCount, columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      EXPECT_EQ(label.lines[i], c.fields[columns[i]]);
+  }
 }
 
 }  // namespace

@@ -318,6 +318,22 @@ const MergeCase mergeCases[] = {
      {"--truncate"},
      {{"Ann", std::string(40, 's')}},
      "a.csv:1: warning: field 2 is 46 characters, cut to 40\n"},
+    {"a picked column a record lacks is a blank line and a warning",
+     "a.csv",
+     "a,b,c\nd,e\n",
+     {"--fields", "1,3,2"},
+     {{"a", "c", "b"}, {"d", "e"}},
+     "a.csv:2: warning: no field 3 (the record has 2): a blank line\n"},
+    {"an address block in quotes fills its lines; an empty field closes up",
+     "a.csv",
+     "Ann,\"Flat 4\r\nQuay Road\",,Whitby\n",
+     {},
+     {{"Ann", "Flat 4", "Quay Road", "Whitby"}}},
+    {"semicolons are found from the records",
+     "a.csv",
+     "Ann;12 Mill Lane, Flat 2;Hove\nBob;3 Quay Road;Whitby\n",
+     {},
+     {{"Ann", "12 Mill Lane, Flat 2", "Hove"}, {"Bob", "3 Quay Road", "Whitby"}}},
     {"start-at skips the first records",
      "a.csv",
      "A\nB\nC\nD\n",
@@ -360,7 +376,7 @@ TEST_F(PrintCommandTest, ATwoPartMergeTakesTheFromPartFromTheLabelFile) {
   EXPECT_EQ(shown(printed()),
             shown(coreMerge(job, 6,
                             {{"Bob Jones", "3 Quay Road"},
-                             {"Cara Diaz", "Flat 1, The Mews", "York", "", "YO1"}})));
+                             {"Cara Diaz", "Flat 1, The Mews", "York", "YO1"}})));
 }
 
 TEST_F(PrintCommandTest, StandardInputPrintsAsTheFileDoes) {
@@ -397,18 +413,19 @@ const BadDataCase badDataCases[] = {
     {"a sixth field",
      "1,2,3,4,5,6\n",
      {},
-     "a.csv:1: 6 fields (at most 5; --fields picks the ones to print)\n"
+     "a.csv:1: needs 6 lines (at most 5; --fields picks the ones to print)\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
     {"a euro sign",
      "Price,5 \xE2\x82\xAC\n",
      {},
      "a.csv:1: field 2 holds '\xE2\x82\xAC' (U+20AC), which code page 850 does not have\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
-    {"a line break in quotes is read and refused",
-     "\"Flat 4\nQuay Road\",x\nlast,",
+    {"lines in quotes that make more than five lines",
+     "\"Flat 4\nQuay Road\nWhitby\nYO21\",x,y\nlast,\"a\r\nb\r\nc\r\nd\r\ne\r\nf\"",
      {},
-     "a.csv:1: field 1 holds a line break\n"
-     "varnello print: 1 problem in a.csv; nothing was printed\n"},
+     "a.csv:1: needs 6 lines (at most 5)\n"
+     "a.csv:5: needs 7 lines (at most 5)\n"
+     "varnello print: 2 problems in a.csv; nothing was printed\n"},
     {"every problem is listed, with the header's names",
      "name,city\nAnn,Hove\n" + std::string(46, 'n') + ",\xE2\x82\xAC\n",
      {"--header"},
@@ -433,11 +450,6 @@ const BadDataCase badDataCases[] = {
      "name,city\nAnn,Hove\n",
      {"--header", "--fields", "name,zip"},
      "a.csv:1: no column is named 'zip'\n"
-     "varnello print: 1 problem in a.csv; nothing was printed\n"},
-    {"a picked column a record lacks",
-     "a,b,c\nd,e\n",
-     {"--fields", "1,3"},
-     "a.csv:2: no field 3 (the record has 2)\n"
      "varnello print: 1 problem in a.csv; nothing was printed\n"},
     {"start-at past the last record",
      "a\nb\n",

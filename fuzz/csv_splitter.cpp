@@ -146,20 +146,25 @@ bool printableAscii(const std::vector<std::string>& fields) {
 }
 
 // A printable record passes by its lengths exactly when the full check finds
-// nothing, and then its lines are its fields.
+// nothing to say and makes its fields its lines as they stand (no blank line
+// closed up).
 void checkPrintable(const std::vector<std::string>& record) {
   static const FieldSelection selections[] = {FieldSelection(), FieldSelection::parse("3,1")};
   const std::vector<std::string_view> fields(record.begin(), record.end());
   RecordLabel label;
   std::vector<RecordProblem> problems;
   for (const FieldSelection& selection : selections) {
-    checkRecord(fields, selection, {}, label, problems);
-    const bool fits = fitsAsItStands(fields, selection);
-    require(fits == problems.empty(), "a printable record fits as it stands when the check agrees");
-    if (!fits) continue;
-    for (std::size_t i = 0; i < label.lineCount; ++i) {
-      const std::size_t column = selection.everyColumn() ? i : selection.columns()[i];
-      require(label.lines[i] == fields[column], "a record that fits is its own label lines");
+    for (const bool keepBlankLines : {false, true}) {
+      checkRecord(fields, selection, {false, {}, keepBlankLines}, label, problems);
+      const std::size_t columns =
+          selection.everyColumn() ? fields.size() : selection.columns().size();
+      bool asItStands = problems.empty() && label.lineCount == columns;
+      for (std::size_t i = 0; asItStands && i < label.lineCount; ++i) {
+        const std::size_t column = selection.everyColumn() ? i : selection.columns()[i];
+        asItStands = label.lines[i] == fields[column];
+      }
+      require(fitsAsItStands(fields, selection, keepBlankLines) == asItStands,
+              "a printable record fits as it stands when the check makes its fields its lines");
     }
   }
 }

@@ -15,6 +15,9 @@ namespace varnello {
 namespace {
 
 const iconv_t NoIconv = reinterpret_cast<iconv_t>(-1);
+// How many bytes up to the first that is not UTF-8 the guess at the
+// encoding looks at.
+constexpr std::size_t GuessWindow = 4096;
 
 iconv_t handle(void* iconv) { return static_cast<iconv_t>(iconv); }
 
@@ -93,7 +96,12 @@ bool EncodingConverter::knows(const std::string& encoding) {
   return true;
 }
 
+void EncodingConverter::raiseFault() const {
+  if (fault_) throw EncodingError(*fault_);
+}
+
 std::string_view EncodingConverter::convert(std::string_view piece) {
+  raiseFault();
   if (!started_) {
     // Two bytes tell whether a UTF-16 mark begins the file.
     if (head_.empty() && piece.size() == 1) {
@@ -119,6 +127,13 @@ std::string_view EncodingConverter::checkedUtf8(std::string_view piece) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
   const std::size_t size = piece.size();
   std::size_t i = 0;
+  std::size_t lead = 0;  // where the character under way began in this piece
+  // A fault: the text before the character it is in goes on; the fault is
+  // raised next.
+  const auto fault = [&](std::size_t at) {
+    fault_ = notUtf8(piece, at);
+    return piece.substr(0, left_ > 0 ? lead : at);
+  };
   while (i < size) {
     if (left_ == 0) {
       // Plain ASCII, most of any address list, eight bytes at a time; a NUL
@@ -133,13 +148,14 @@ std::string_view EncodingConverter::checkedUtf8(std::string_view piece) {
       }
       if (i == size) break;
       const unsigned char c = bytes[i];
-      if (c == 0) notUtf8(piece, i);
+      if (c == 0) return fault(i);
       if (c < 0x80) {
         ++i;
         continue;
       }
       low_ = 0x80;
       high_ = 0xBF;
+      lead = i;
       if (c >= 0xC2 && c <= 0xDF) {
         left_ = 1;
       } else if (c >= 0xE0 && c <= 0xEF) {
@@ -151,18 +167,22 @@ std::string_view EncodingConverter::checkedUtf8(std::string_view piece) {
         if (c == 0xF0) low_ = 0x90;
         if (c == 0xF4) high_ = 0x8F;  // nothing past U+10FFFF
       } else {
-        notUtf8(piece, i);
+        return fault(i);
       }
       ++i;
       continue;
     }
     const unsigned char c = bytes[i];
-    if (c < low_ || c > high_) notUtf8(piece, i);
+    if (c < low_ || c > high_) return fault(i);
     low_ = 0x80;
     high_ = 0xBF;
     --left_;
     ++i;
   }
+  // The last bytes, for a guess at what a later piece that is not UTF-8 is.
+  recent_.append(piece.substr(piece.size() - std::min(piece.size(), GuessWindow)));
+  if (recent_.size() > GuessWindow) recent_.erase(0, recent_.size() - GuessWindow);
+  offset_ += piece.size();
   return piece;
 }
 
@@ -179,13 +199,14 @@ std::string_view EncodingConverter::converted(std::string_view piece) {
   if (error == EINVAL) {
     carry_.assign(rest);  // a character the next piece completes
   } else if (error != 0) {
-    noCharacter(rest);
+    fault_ = noCharacter(rest);
   }
   lines_ += static_cast<long>(std::count(out_.begin(), out_.end(), '\n'));
   return out_;
 }
 
 void EncodingConverter::finish() {
+  raiseFault();
   if (!started_ && !head_.empty()) {
     started_ = true;
     checkedUtf8(head_);
@@ -197,30 +218,32 @@ void EncodingConverter::finish() {
                         encodingName_ + " character");
 }
 
-void EncodingConverter::notUtf8(std::string_view piece, std::size_t at) const {
-  // What the bytes look like: UTF-16 has a NUL beside most ASCII letters;
-  // anything else with bytes of 128 and more is most often an 8-bit code
-  // page of Windows (Windows-1252 holds all of Latin-1's letters).
-  const std::size_t from = at > 2048 ? at - 2048 : 0;
-  const std::string_view sample = piece.substr(from, 4096);
+std::string EncodingConverter::notUtf8(std::string_view piece, std::size_t at) const {
+  // What the bytes look like, from those up to the first that is not UTF-8
+  // (the same however the pieces came): UTF-16 has a NUL beside most ASCII
+  // letters; anything else with bytes of 128 and more is most often an 8-bit
+  // code page of Windows (Windows-1252 holds all of Latin-1's letters).
+  std::string window = recent_;
+  window.append(piece.substr(0, at + 1));
+  if (window.size() > GuessWindow) window.erase(0, window.size() - GuessWindow);
+  const std::uint64_t start = offset_ + at + 1 - window.size();
   std::size_t nulEven = 0;
   std::size_t nulOdd = 0;
-  for (std::size_t i = 0; i < sample.size(); ++i)
-    if (sample[i] == '\0') ((from + i) % 2 == 0 ? nulEven : nulOdd) += 1;
-  const std::size_t nuls = nulEven + nulOdd;
-  if (nuls * 4 >= sample.size()) {
+  for (std::size_t i = 0; i < window.size(); ++i)
+    if (window[i] == '\0') ((start + i) % 2 == 0 ? nulEven : nulOdd) += 1;
+  if ((nulEven + nulOdd) * 4 >= window.size()) {
     const char* name = nulOdd >= nulEven ? "utf-16le" : "utf-16be";
-    throw EncodingError(fileName_ + " is not UTF-8; it looks like UTF-16 without a byte-order " +
-                        "mark: use --encoding " + name);
+    return fileName_ + " is not UTF-8; it looks like UTF-16 without a byte-order mark: use " +
+           "--encoding " + name;
   }
-  throw EncodingError(fileName_ + " is not UTF-8; it looks like Windows-1252: use --encoding cp1252");
+  return fileName_ + " is not UTF-8; it looks like Windows-1252: use --encoding cp1252";
 }
 
-void EncodingConverter::noCharacter(std::string_view bytes) const {
+std::string EncodingConverter::noCharacter(std::string_view bytes) const {
   const std::string what = "the byte " + hexByte(static_cast<unsigned char>(bytes[0]));
   const long line = lines_ + static_cast<long>(std::count(out_.begin(), out_.end(), '\n'));
-  throw EncodingError(fileName_ + ":" + std::to_string(line) + ": " + what +
-                      " is no character of " + encodingName_);
+  return fileName_ + ":" + std::to_string(line) + ": " + what + " is no character of " +
+         encodingName_;
 }
 
 std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& encoding) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,17 +42,23 @@ class EncodingConverter {
 
   // The UTF-8 of the next piece of the file, valid until the next call: the
   // piece itself where it is UTF-8 already. A character cut by the end of a
-  // piece comes with the next one. Throws EncodingError.
+  // piece comes with the next one. Where the piece holds a fault, the text up
+  // to the character it is in comes back, and raiseFault() throws it (as do
+  // the calls after), so that what went before is read whole however the
+  // pieces came.
   std::string_view convert(std::string_view piece);
-  // The end of the file: throws EncodingError when it ends inside a character.
+  // Throws EncodingError for a fault found in a piece.
+  void raiseFault() const;
+  // The end of the file: throws EncodingError for a fault, or when it ends
+  // inside a character.
   void finish();
 
  private:
   std::string_view checkedUtf8(std::string_view piece);
   std::string_view converted(std::string_view piece);
   void openIconv(const std::string& from);
-  [[noreturn]] void notUtf8(std::string_view piece, std::size_t at) const;
-  [[noreturn]] void noCharacter(std::string_view bytes) const;
+  std::string notUtf8(std::string_view piece, std::size_t at) const;
+  std::string noCharacter(std::string_view bytes) const;
 
   std::string fileName_;
   std::string encodingName_;  // as the user gave it, for messages
@@ -60,12 +67,17 @@ class EncodingConverter {
   std::string head_;          // a first byte held to see whether a mark begins
   std::string carry_;         // the bytes of a character cut by a piece's end
   std::string out_;
+  std::optional<std::string> fault_;
   // UTF-8 checking: the continuation bytes the character under way lacks,
   // and the bounds its next one must keep.
   int left_ = 0;
   unsigned char low_ = 0x80;
   unsigned char high_ = 0xBF;
   long lines_ = 1;  // the line of the converted text the next byte is on
+  // The last bytes checked before the piece under way, and where that piece
+  // begins in the file.
+  std::string recent_;
+  std::uint64_t offset_ = 0;
 };
 
 // `bytes` of `encoding` (a vCard's CHARSET) as UTF-8; none when iconv knows no

@@ -36,7 +36,9 @@ RecordReader::RecordReader(const RecordFormat& format, std::string fileName)
 }
 
 void RecordReader::chooseSeparator(bool whole) {
-  separator_ = sniffSeparator(sample_, whole, fileName_);
+  // The first SampleSize bytes however the pieces came, so that every reading
+  // of a file finds the same.
+  separator_ = sniffSeparator(std::string_view(sample_).substr(0, SampleSize), whole, fileName_);
   found_ = true;
   csv_ = std::make_unique<CsvReader>(separator_);
 }
@@ -78,6 +80,7 @@ void RecordReader::feed(std::string_view bytes, const CsvReader::RecordHandler& 
     return;
   }
   feedText(converter_->convert(bytes), onRecord);
+  converter_->raiseFault();
 }
 
 void RecordReader::finish(const CsvReader::RecordHandler& onRecord) {

@@ -21,9 +21,12 @@ Converted convertAll(const std::optional<std::string>& encoding, const std::stri
   try {
     if (piece == 0) {
       out.text += converter.convert(bytes);
+      converter.raiseFault();
     } else {
-      for (std::size_t i = 0; i < bytes.size(); i += piece)
+      for (std::size_t i = 0; i < bytes.size(); i += piece) {
         out.text += converter.convert(std::string_view(bytes).substr(i, piece));
+        converter.raiseFault();
+      }
     }
     converter.finish();
   } catch (const EncodingError& e) {
@@ -84,6 +87,19 @@ TEST(EncodingConverterTest, ConvertsOrRefusesEachFileAsItsEncodingSays) {
       }
     }
   }
+}
+
+// The records before a fault are read whole, as they are when the fault comes
+// in a later piece.
+TEST(EncodingConverterTest, TheTextBeforeAFaultComesBackAndTheFaultAfter) {
+  EncodingConverter utf8(std::nullopt, "a.csv");
+  EXPECT_EQ(utf8.convert("Ann,Hove\nRen\xC3\xA9,K\xC3"), "Ann,Hove\nRen\xC3\xA9,K\xC3");
+  EXPECT_EQ(utf8.convert("\xB6ln\nJos\xE9\n"), "\xB6ln\nJos");
+  EXPECT_THROW(utf8.raiseFault(), EncodingError);
+  EXPECT_THROW(utf8.convert("more\n"), EncodingError);
+  EncodingConverter cp1252(std::string("cp1252"), "a.csv");
+  EXPECT_EQ(cp1252.convert("K\xF6ln\nx\x81y"), "K\xC3\xB6ln\nx");
+  EXPECT_THROW(cp1252.finish(), EncodingError);
 }
 
 TEST(EncodingConverterTest, AnEncodingIconvDoesNotKnowIsRefusedAtOnce) {

@@ -88,6 +88,31 @@ TEST(PrintOptions, AMergeWithItsFormat) {
   EXPECT_TRUE(p.options.truncate);
 }
 
+TEST(PrintOptions, TheKindOfAMergeFileComesFromItsNameOrTheOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    bool tsv;
+    bool vcard;
+  };
+  const Case cases[] = {
+      {{"--merge", "contacts.vcf"}, false, true},
+      {{"--merge", "contacts.VCF"}, false, true},
+      {{"--merge", "-", "--vcard"}, false, true},
+      {{"--merge", "contacts.vcf", "--header"}, false, false},  // a CSV file, its name aside
+      {{"--merge", "a.tsv", "--delimiter", ";"}, false, false},
+      {{"--merge", "a.txt", "--delimiter", "tab"}, false, false},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.error, "") << c.args[1];
+    EXPECT_EQ(mergeIsTsv(p.options), c.tsv) << c.args[1];
+    EXPECT_EQ(mergeIsVcard(p.options), c.vcard) << c.args[1];
+  }
+  EXPECT_EQ(parse({"--merge", "a.txt", "--delimiter", "tab"}).options.delimiter, '\t');
+  EXPECT_EQ(parse({"--merge", "a.txt", "--delimiter", "|"}).options.delimiter, '|');
+  EXPECT_EQ(parse({"--merge", "a.vcf", "--fields", "name,org"}).error, "");
+}
+
 TEST(PrintOptions, AFileNamedTsvIsReadAsTabSeparated) {
   EXPECT_TRUE(mergeIsTsv(parse({"--merge", "customers.TSV"}).options));
   EXPECT_FALSE(mergeIsTsv(parse({"--merge", "customers.csv"}).options));
@@ -125,6 +150,15 @@ const UsageCase usageCases[] = {
     {{"--merge", "a.csv", "--fields", "name"}, "--fields by name needs --header"},
     {{"--merge", "a.csv", "--fields", "1,2,3,4,5,6"}, "at most 5"},
     {{"--merge", "a.csv", "--fields", "0"}, "count from 1"},
+    {{"--merge", "a.csv", "--encoding", "klingon-8"},
+     "'klingon-8' is no encoding the C library's iconv knows"},
+    {{"--merge", "a.csv", "--delimiter", "ab"}, "'ab' is no separator"},
+    {{"--merge", "a.csv", "--delimiter", "\""}, "is no separator"},
+    {{"--merge", "a.csv", "--tsv", "--delimiter", ";"}, "excludes"},
+    {{"--merge", "a.txt", "--vcard", "--header"}, "excludes"},
+    {{"--merge", "a.txt", "--vcard", "--tsv"}, "excludes"},
+    {{"HOME.LBL", "--encoding", "cp1252"}, "--merge"},
+    {{"HOME.LBL", "--keep-blank-lines"}, "--merge"},
     {{"HOME.LBL", "--colour"}, "--colour"},
     {{"A.LBL", "B.LBL"}, "B.LBL"},
 };

@@ -82,7 +82,11 @@ scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E '(pre|post)(inst|rm)
 # lintian, pedantic: no error and no warning but those accepted, each for a
 # reason packaging/lintian-accepted gives.
 accepted=$(sed -n 's/^\([a-z0-9][a-z0-9-]*\)\( .*\)\{0,1\}$/\1/p' "$root/packaging/lintian-accepted")
-lintian_out=$(lintian --pedantic --no-tag-display-limit "$deb" "$ddeb" 2>&1 | grep -E '^[EW]: ' || true)
+command -v lintian >/dev/null || fail "no lintian (Debian package lintian; tools/setup.sh installs it)"
+# Its status tells only whether it ran; the tags are judged here.
+lintian_all=$(lintian --pedantic --fail-on none --no-tag-display-limit "$deb" "$ddeb" 2>&1) ||
+  fail "lintian did not run: $lintian_all"
+lintian_out=$(grep -E '^[EW]: ' <<<"$lintian_all" || true)
 unaccepted=$(while IFS= read -r line; do
   [ -n "$line" ] || continue
   tag=$(awk '{print $3}' <<<"$line")

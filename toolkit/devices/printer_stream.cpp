@@ -237,22 +237,22 @@ void PrinterStream::send(std::uint8_t byte) {
     return;
   }
   put(byte);
-  if (byte >= 32 && ++column_ == Width) lineEnd();
+  if (byte >= 32 && ++column_ == width_) lineEnd();
 }
 
 void PrinterStream::sendItem(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t count = text.size();
-  const std::size_t room = static_cast<std::size_t>(Width - column_);
+  const std::size_t room = static_cast<std::size_t>(width_ - column_);
   const bool plain = sequence_.left == 0 && allTakeAColumn(bytes, count);
   const std::size_t taken = plain ? count : columnsOf(bytes, count);
   if (column_ > 0 && taken > room) lineEnd();
-  if (plain && taken <= static_cast<std::size_t>(Width - column_)) {
+  if (plain && taken <= static_cast<std::size_t>(width_ - column_)) {
     // No control code and no break inside: the bytes go out as they are.
     append(bytes, count);
     column_ += static_cast<int>(count);
     if (count > 0) afterCr_ = false;
-    if (column_ == Width) lineEnd();
+    if (column_ == width_) lineEnd();
     return;
   }
   std::size_t i = 0;
@@ -263,7 +263,7 @@ void PrinterStream::sendItem(std::string_view text) {
       continue;
     }
     // Runs of printing bytes up to the end of the line go out in one piece.
-    const std::size_t limit = std::min(count - i, static_cast<std::size_t>(Width - column_));
+    const std::size_t limit = std::min(count - i, static_cast<std::size_t>(width_ - column_));
     std::size_t run = 0;
     while (run < limit && takesAColumn(bytes[i + run])) ++run;
     if (run == 0) {
@@ -274,7 +274,7 @@ void PrinterStream::sendItem(std::string_view text) {
     i += run;
     column_ += static_cast<int>(run);
     afterCr_ = false;
-    if (column_ == Width) lineEnd();
+    if (column_ == width_) lineEnd();
   }
 }
 

@@ -114,6 +114,9 @@ class PrinterStream {
   std::uint64_t jobBytesTaken() const;
 
   int column() const { return column_; }
+  // The columns of a line: 80, or 136 on a wide carriage.
+  int width() const { return width_; }
+  void setWidth(int columns) { width_ = columns; }
   // Whether the last item ended inside a control sequence.
   bool inSequence() const { return sequence_.left != 0; }
 
@@ -158,6 +161,7 @@ class PrinterStream {
   std::uint64_t jobHandedOver_ = 0;
   bool jobEnded_ = true;
   int column_ = 0;
+  int width_ = Width;
   bool afterCr_ = false;
   Sequence sequence_;
   std::function<void()> stopCheck_;

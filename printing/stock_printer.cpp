@@ -1,0 +1,230 @@
+#include "printing/stock_printer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "printing/punctuation_filter.h"
+#include "storage/label_buffer.h"
+
+namespace varnello {
+
+namespace {
+
+constexpr std::size_t LabelBytes = LabelLines * LabelBuffer::LineLength;
+// The widest paper a narrow carriage takes; wider stock needs a wide one.
+constexpr double NarrowCarriagePaper = 10;
+constexpr int NarrowColumns = PrinterStream::Width;
+constexpr int WideColumns = 136;
+
+bool twoPart(const PrintJob& job) { return job.type == LabelType::TwoPart; }
+
+// The progress line follows the print while the printer keeps it waiting.
+class ProgressWhileWaiting {
+ public:
+  ProgressWhileWaiting(PrinterStream& printer, PrintProgress& progress) : printer_(printer) {
+    printer_.setProgressHook([&progress] { progress.tick(); });
+  }
+  ~ProgressWhileWaiting() { printer_.setProgressHook({}); }
+  ProgressWhileWaiting(const ProgressWhileWaiting&) = delete;
+  ProgressWhileWaiting& operator=(const ProgressWhileWaiting&) = delete;
+
+ private:
+  PrinterStream& printer_;
+};
+
+// The stream's width for the time of a print.
+class StreamWidth {
+ public:
+  StreamWidth(PrinterStream& printer, int width) : printer_(printer), was_(printer.width()) {
+    printer_.setWidth(width);
+  }
+  ~StreamWidth() { printer_.setWidth(was_); }
+  StreamWidth(const StreamWidth&) = delete;
+  StreamWidth& operator=(const StreamWidth&) = delete;
+
+ private:
+  PrinterStream& printer_;
+  int was_;
+};
+
+}  // namespace
+
+// The labels of a print as they fill the places of a row; a full row goes
+// out at once.
+class StockPrinter::Rows {
+ public:
+  Rows(PrinterStream& printer, const PrintJob& job, const RowLayout& layout, PrintProgress& progress)
+      : printer_(printer), job_(job), layout_(layout), progress_(progress) {
+    places_.resize(static_cast<std::size_t>(layout.across));
+    from_ = job.label;
+    if (job.noPunctuation) BlankPunctuation(from_, 1, 5);
+  }
+
+  // A label: its five lines (a two-part label's To part), 40 bytes each.
+  void add(std::string_view lines) {
+    ++labels_;
+    if (twoPart(job_)) {
+      put(from_.lines(1, 5));
+      put(blanked(lines, 6));
+    } else {
+      put(blanked(lines, 1));
+    }
+    if (filled_ + (twoPart(job_) ? 2 : 1) > layout_.across) send();
+  }
+  // What is left: a row not full.
+  void finish() {
+    if (filled_ > 0) send();
+  }
+
+ private:
+  std::string_view blanked(std::string_view lines, int first) {
+    if (!job_.noPunctuation) return lines;
+    LabelBuffer label;
+    for (int n = 0; n < LabelLines; ++n)
+      label.setLine(first + n, lines.substr(static_cast<std::size_t>(n) * LabelBuffer::LineLength,
+                                            LabelBuffer::LineLength));
+    BlankPunctuation(label, first, first + LabelLines - 1);
+    scratch_.assign(label.lines(first, first + LabelLines - 1));
+    return scratch_;
+  }
+  void put(std::string_view lines) {
+    places_[static_cast<std::size_t>(filled_++)].assign(lines);
+  }
+  void send() {
+    progress_.at(static_cast<int>(std::min<std::uint64_t>(labels_, std::max(1, int{job_.copies}))));
+    views_.clear();
+    for (int k = 0; k < layout_.across; ++k)
+      views_.push_back(k < filled_ ? std::string_view(places_[static_cast<std::size_t>(k)])
+                                   : std::string_view());
+    composeRow(layout_, views_, job_.upperCase, row_);
+    // Line by line, as every label line goes to the stream.
+    std::string_view rest = row_;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find("\r\n");
+      printer_.printLine(rest.substr(0, end));
+      rest.remove_prefix(end + 2);
+    }
+    filled_ = 0;
+  }
+
+  PrinterStream& printer_;
+  const PrintJob& job_;
+  const RowLayout& layout_;
+  PrintProgress& progress_;
+  LabelBuffer from_;
+  std::vector<std::string> places_;
+  std::vector<std::string_view> views_;
+  std::string scratch_;
+  std::string row_;
+  int filled_ = 0;
+  std::uint64_t labels_ = 0;
+};
+
+StockPrinter::StockPrinter(PrinterStream& printer, const Stock& stock, ProgressLine progressLine,
+                           PrintClock clock, StopRequest stopRequest)
+    : printer_(printer),
+      stock_(stock),
+      plain_(printer, progressLine, clock, stopRequest),
+      progressLine_(std::move(progressLine)),
+      clock_(std::move(clock)),
+      stopRequest_(std::move(stopRequest)) {}
+
+bool StockPrinter::plain(const PrintJob& job, const Stock& stock) {
+  if (stock.across != 1) return false;
+  return twoPart(job) || std::lround(stock.pitchDown * 6) == 6;
+}
+
+int StockPrinter::labelsPerRow(const PrintJob& job, const Stock& stock) {
+  if (plain(job, stock)) return 1;
+  return twoPart(job) ? stock.across / 2 : stock.across;
+}
+
+int StockPrinter::streamWidth(const Stock& stock) {
+  return stock.paperWidth() > NarrowCarriagePaper ? WideColumns : NarrowColumns;
+}
+
+std::uint64_t StockPrinter::rowBytes(const PrintJob& job, const Stock& stock) {
+  if (plain(job, stock)) return LabelPrinter::labelBytes(job);
+  return RowLayout::of(stock, streamWidth(stock)).rowBytes();
+}
+
+std::uint64_t StockPrinter::printBytes(const PrintJob& job, const Stock& stock,
+                                       std::uint64_t labels) {
+  const auto perRow = static_cast<std::uint64_t>(std::max(1, labelsPerRow(job, stock)));
+  return (labels + perRow - 1) / perRow * rowBytes(job, stock);
+}
+
+bool StockPrinter::cutsText(const PrintJob& job, const Stock& stock, std::string_view lines) {
+  if (plain(job, stock)) return false;
+  const RowLayout layout = RowLayout::of(stock, streamWidth(stock));
+  // The narrowest place a label of the job takes.
+  int width = *std::min_element(layout.widths.begin(), layout.widths.end());
+  if (twoPart(job)) {
+    width = LabelBuffer::LineLength;
+    for (int k = 1; k < 2 * labelsPerRow(job, stock); k += 2)
+      width = std::min(width, layout.widths[static_cast<std::size_t>(k)]);
+  }
+  return cutAt(lines, width);
+}
+
+std::string StockPrinter::problem(const PrintJob& job, const Stock& stock) {
+  if (stock.kind != StockKind::Continuous)
+    return "'" + stock.name + "' is a stock of sheets, not of continuous labels for this printer";
+  if (plain(job, stock)) return "";
+  if (twoPart(job) && stock.across < 2) return "";
+  if (labelsPerRow(job, stock) < 1)
+    return "a two-part label takes two places across; '" + stock.name + "' has one";
+  if (std::lround(stock.pitchDown * 6) < LabelLines)
+    return "'" + stock.name + "' is less than the five lines of a label from one label to the next";
+  const RowLayout layout = RowLayout::of(stock, streamWidth(stock));
+  if (*std::min_element(layout.widths.begin(), layout.widths.end()) < 1)
+    return "the labels of '" + stock.name + "' do not fit on the printer's line";
+  return "";
+}
+
+void StockPrinter::print(const PrintJob& job) {
+  if (plain(job, stock_)) {
+    plain_.print(job);
+    return;
+  }
+  const std::string_view lines = twoPart(job) ? job.label.lines(6, 10) : job.label.lines(1, 5);
+  bool given = false;
+  printRecords(job, [&](std::string_view& next) {
+    if (std::exchange(given, true)) return false;
+    next = lines;
+    return true;
+  });
+}
+
+void StockPrinter::printRecords(const PrintJob& job, const LabelPrinter::NextLines& next) {
+  if (plain(job, stock_)) {
+    plain_.printRecords(job, next);
+    return;
+  }
+  const StreamWidth width(printer_, streamWidth(stock_));
+  const RowLayout layout = RowLayout::of(stock_, printer_.width());
+  if (!job.name.empty()) printer_.nameJob(job.name);
+  try {
+    PrintProgress progress(progressLine_, clock_, job.copies, stopRequest_);
+    const ProgressWhileWaiting watch(printer_, progress);
+    printer_.print(LabelPrinter::SetUpSequence);
+    Rows rows(printer_, job, layout, progress);
+    std::string_view records;
+    while (next(records)) {
+      for (; records.size() >= LabelBytes; records.remove_prefix(LabelBytes))
+        for (int copy = 1; copy <= job.copies; ++copy) rows.add(records.substr(0, LabelBytes));
+    }
+    rows.finish();
+    printer_.flush();
+    progress.waitForPrinter();
+    printer_.endJob();
+    progress.finish();
+  } catch (...) {
+    printer_.abortJob();
+    throw;
+  }
+}
+
+}  // namespace varnello

@@ -28,6 +28,7 @@
 #include "preview/render_preview.h"
 #include "printing/label_printer.h"
 #include "printing/print_job.h"
+#include "printing/stock_printer.h"
 #include "storage/label_file.h"
 #include "storage/skip_settings_file.h"
 #include "toolkit/core/error.h"
@@ -155,7 +156,8 @@ class PrintRun {
            long labels)
       : options_(options),
         words_(words),
-        labelBytes_(LabelPrinter::labelBytes(job)),
+        rowBytes_(StockPrinter::rowBytes(job, options.stock)),
+        labelsPerRow_(StockPrinter::labelsPerRow(job, options.stock)),
         labels_(labels) {
     if (!options.quiet && ::isatty(STDERR_FILENO)) {
       meter_.emplace(
@@ -164,12 +166,14 @@ class PrintRun {
     }
   }
 
-  // Labels the printer took whole.
+  // Labels the printer took whole: on stock with labels side by side, those
+  // of the rows it took whole.
   long done(std::uint64_t taken) const {
     const std::uint64_t setUp = LabelPrinter::SetUpSequence.size();
-    if (taken <= setUp || labelBytes_ == 0) return 0;
-    return static_cast<long>(std::min<std::uint64_t>((taken - setUp) / labelBytes_,
-                                                     static_cast<std::uint64_t>(labels_)));
+    if (taken <= setUp || rowBytes_ == 0) return 0;
+    return static_cast<long>(std::min<std::uint64_t>(
+        (taken - setUp) / rowBytes_ * static_cast<std::uint64_t>(labelsPerRow_),
+        static_cast<std::uint64_t>(labels_)));
   }
 
   void watch(std::uint64_t taken) {
@@ -205,7 +209,8 @@ class PrintRun {
  private:
   const PrintOptions& options_;
   std::span<const std::string> words_;
-  std::uint64_t labelBytes_;
+  std::uint64_t rowBytes_;
+  int labelsPerRow_;
   long labels_;
   std::optional<ProgressMeter> meter_;
 };
@@ -236,6 +241,10 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
   job.noPunctuation = options.noPunctuation;
   if (options.label) readLabel(*options.label, job.label);
   if (options.twoPart) takeSkips(options, job);
+  if (const std::string why = StockPrinter::problem(job, options.stock); !why.empty()) {
+    sayOf("--stock: " + why);
+    return exitstatus::Usage;
+  }
 
   std::optional<MergeInput> input;
   std::optional<MergeRecords> records;
@@ -283,12 +292,13 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
   // The bytes of the whole print are known: the set-up sequence and every
   // label.
   target->expectJobBytes(LabelPrinter::SetUpSequence.size() +
-                         static_cast<std::uint64_t>(labels) * LabelPrinter::labelBytes(job));
+                         StockPrinter::printBytes(job, options.stock,
+                                                  static_cast<std::uint64_t>(labels)));
   PrintRun run(options, words, job, labels);
   CountingTarget counted(*target, [&run](std::uint64_t taken) { run.watch(taken); });
   PrinterStream stream(&counted);
   stream.setStopCheck([&stop] { stop.check(); });
-  LabelPrinter printer(stream);
+  StockPrinter printer(stream, options.stock);
   try {
     if (records) {
       records->startLabels(options.startAt);
@@ -316,6 +326,10 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     return failure.status();
   }
   run.finish();
+  if (printer.cutLabels() > 0)
+    sayOf(plural(static_cast<long>(printer.cutLabels()), "label", "labels") +
+          " held text past the room up to the next label's column on " + options.stock.name +
+          ", which was cut");
   if (spool != nullptr) return draw(options, spool->rewound());
   return exitstatus::Printed;
 }

@@ -206,6 +206,10 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
                   "begin with record N of the merge (or copy N of one label)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
+  print
+      .add_option("--stock", options.stockName,
+                  "the label stock, a name of 'varnello --list-stocks' (default: its default)")
+      ->type_name("NAME");
   print.add_flag("-q,--quiet", options.quiet, "no progress line on a terminal");
   // An option given twice counts as given last, as most commands take it.
   for (CLI::Option* option : print.get_options())

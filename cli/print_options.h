@@ -7,6 +7,7 @@
 #include <string>
 
 #include "preview/terminal_picture.h"
+#include "stock/stock.h"
 
 namespace CLI {
 class App;
@@ -37,6 +38,10 @@ struct PrintOptions {
   bool truncate = false;
   long startAt = 1;
   bool quiet = false;
+  std::optional<std::string> stockName;  // --stock NAME
+  // The stock printed on: the one named, else the table's default (the
+  // program settles it from the table of stocks before the print).
+  Stock stock;
   std::optional<std::string> preview;  // draw into this picture instead of printing
   AttributeCodes previewStyle;         // how `--preview -` shows bold, italic, underline
   // How long the printer may take nothing before the print fails (the

@@ -34,12 +34,13 @@ StopRequest stopRequestOf(Desktop& desktop) {
 }
 
 PrintCommands::PrintCommands(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips,
-                             PrinterStream& printer, Speaker& speaker, PrintClock clock)
+                             PrinterStream& printer, Speaker& speaker, PrintClock clock,
+                             const Stock& stock)
     : main_(main),
       buffer_(buffer),
       skips_(skips),
       speaker_(speaker),
-      printer_(printer, progressLineOf(main.form.desktop()), std::move(clock),
+      printer_(printer, stock, progressLineOf(main.form.desktop()), std::move(clock),
                stopRequestOf(main.form.desktop())) {}
 
 void PrintCommands::PrintStandardLabels(const std::int16_t& copies) {

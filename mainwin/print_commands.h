@@ -6,6 +6,8 @@
 #include "mainwin/main_window.h"
 #include "printing/label_printer.h"
 #include "printing/print_job.h"
+#include "printing/stock_printer.h"
+#include "stock/stock.h"
 #include "storage/label_buffer.h"
 #include "storage/skip_settings.h"
 #include "toolkit/devices/printer_stream.h"
@@ -24,12 +26,12 @@ inline constexpr const char* StopQuestion = "Stop printing?";
 // and a printer fault ends the print with a tone and a message. The progress
 // line is the window's, and so is the question whether to stop; a stopped
 // print ends with a message, without the tone. Nothing is returned to the
-// caller.
+// caller. The labels go onto the stock the program was started with.
 class PrintCommands {
  public:
   PrintCommands(MainWindow& main, LabelBuffer& buffer, const SkipSettings& skips,
                 PrinterStream& printer, Speaker& speaker,
-                PrintClock clock = std::chrono::steady_clock::now);
+                PrintClock clock = std::chrono::steady_clock::now, const Stock& stock = Stock{});
 
   void PrintStandardLabels(const std::int16_t& copies);
   void PrintTwoPartLabels(const std::int16_t& copies);
@@ -46,7 +48,7 @@ class PrintCommands {
   LabelBuffer& buffer_;
   const SkipSettings& skips_;
   Speaker& speaker_;
-  LabelPrinter printer_;
+  StockPrinter printer_;
 };
 
 }  // namespace varnello

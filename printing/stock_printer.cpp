@@ -55,8 +55,9 @@ class StreamWidth {
 // out at once.
 class StockPrinter::Rows {
  public:
-  Rows(PrinterStream& printer, const PrintJob& job, const RowLayout& layout, PrintProgress& progress)
-      : printer_(printer), job_(job), layout_(layout), progress_(progress) {
+  Rows(PrinterStream& printer, const PrintJob& job, const RowLayout& layout, PrintProgress& progress,
+       std::uint64_t& cut)
+      : printer_(printer), job_(job), layout_(layout), progress_(progress), cut_(cut) {
     places_.resize(static_cast<std::size_t>(layout.across));
     from_ = job.label;
     if (job.noPunctuation) BlankPunctuation(from_, 1, 5);
@@ -65,12 +66,14 @@ class StockPrinter::Rows {
   // A label: its five lines (a two-part label's To part), 40 bytes each.
   void add(std::string_view lines) {
     ++labels_;
+    bool cut = false;
     if (twoPart(job_)) {
-      put(from_.lines(1, 5));
-      put(blanked(lines, 6));
+      cut = put(from_.lines(1, 5));
+      cut = put(blanked(lines, 6)) || cut;
     } else {
-      put(blanked(lines, 1));
+      cut = put(blanked(lines, 1));
     }
+    if (cut) ++cut_;
     if (filled_ + (twoPart(job_) ? 2 : 1) > layout_.across) send();
   }
   // What is left: a row not full.
@@ -89,8 +92,11 @@ class StockPrinter::Rows {
     scratch_.assign(label.lines(first, first + LabelLines - 1));
     return scratch_;
   }
-  void put(std::string_view lines) {
-    places_[static_cast<std::size_t>(filled_++)].assign(lines);
+  // Whether the place cuts some of the text.
+  bool put(std::string_view lines) {
+    const auto place = static_cast<std::size_t>(filled_++);
+    places_[place].assign(lines);
+    return cutAt(lines, layout_.widths[place]);
   }
   void send() {
     progress_.at(static_cast<int>(std::min<std::uint64_t>(labels_, std::max(1, int{job_.copies}))));
@@ -113,6 +119,7 @@ class StockPrinter::Rows {
   const PrintJob& job_;
   const RowLayout& layout_;
   PrintProgress& progress_;
+  std::uint64_t& cut_;
   LabelBuffer from_;
   std::vector<std::string> places_;
   std::vector<std::string_view> views_;
@@ -156,19 +163,6 @@ std::uint64_t StockPrinter::printBytes(const PrintJob& job, const Stock& stock,
   return (labels + perRow - 1) / perRow * rowBytes(job, stock);
 }
 
-bool StockPrinter::cutsText(const PrintJob& job, const Stock& stock, std::string_view lines) {
-  if (plain(job, stock)) return false;
-  const RowLayout layout = RowLayout::of(stock, streamWidth(stock));
-  // The narrowest place a label of the job takes.
-  int width = *std::min_element(layout.widths.begin(), layout.widths.end());
-  if (twoPart(job)) {
-    width = LabelBuffer::LineLength;
-    for (int k = 1; k < 2 * labelsPerRow(job, stock); k += 2)
-      width = std::min(width, layout.widths[static_cast<std::size_t>(k)]);
-  }
-  return cutAt(lines, width);
-}
-
 std::string StockPrinter::problem(const PrintJob& job, const Stock& stock) {
   if (stock.kind != StockKind::Continuous)
     return "'" + stock.name + "' is a stock of sheets, not of continuous labels for this printer";
@@ -210,7 +204,8 @@ void StockPrinter::printRecords(const PrintJob& job, const LabelPrinter::NextLin
     PrintProgress progress(progressLine_, clock_, job.copies, stopRequest_);
     const ProgressWhileWaiting watch(printer_, progress);
     printer_.print(LabelPrinter::SetUpSequence);
-    Rows rows(printer_, job, layout, progress);
+    cutLabels_ = 0;
+    Rows rows(printer_, job, layout, progress, cutLabels_);
     std::string_view records;
     while (next(records)) {
       for (; records.size() >= LabelBytes; records.remove_prefix(LabelBytes))

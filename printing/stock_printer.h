@@ -31,6 +31,10 @@ class StockPrinter {
   void print(const PrintJob& job);
   void printRecords(const PrintJob& job, const LabelPrinter::NextLines& next);
 
+  // The labels of the last print whose place in the row cut some of their
+  // text: a line longer than the room up to the next label's column.
+  std::uint64_t cutLabels() const { return cutLabels_; }
+
   // Whether the job goes out as the LabelPrinter sends it.
   static bool plain(const PrintJob& job, const Stock& stock);
   // The places of a row that labels of the job fill, and the bytes of a row
@@ -39,9 +43,6 @@ class StockPrinter {
   static std::uint64_t rowBytes(const PrintJob& job, const Stock& stock);
   // The bytes after the set-up sequence of a print of `labels` labels.
   static std::uint64_t printBytes(const PrintJob& job, const Stock& stock, std::uint64_t labels);
-  // Whether a label's lines (five of 40 bytes, end to end) hold text that
-  // its place in a row cuts off; never for a plain job.
-  static bool cutsText(const PrintJob& job, const Stock& stock, std::string_view lines);
   // Why the job cannot be laid out on the stock, or "".
   static std::string problem(const PrintJob& job, const Stock& stock);
   // The stream's width for the stock: a stock wider than a narrow
@@ -57,6 +58,7 @@ class StockPrinter {
   ProgressLine progressLine_;
   PrintClock clock_;
   StopRequest stopRequest_;
+  std::uint64_t cutLabels_ = 0;
 };
 
 }  // namespace varnello

@@ -40,6 +40,11 @@ Environment:
                             (an authority's, or a server's own), besides the
                             authorities the system trusts
 
+Label stocks: 'varnello --list-stocks' lists them with their sizes; a stock
+a line in ~/.config/varnello/stocks ($XDG_CONFIG_HOME/varnello/stocks) adds
+your own, replaces one by name, and 'default NAME' chooses the stock used
+without --stock.
+
 Without a command the screen starts. 'varnello print --help' tells the rest
 of printing from the command line, 'varnello preview --help' of drawing a
 printer stream.
@@ -70,6 +75,12 @@ struct Parser {
                  "with --list-printers: the targets alone, one a line, nothing when there are "
                  "none")
         ->needs(list);
+    app.add_option("--stock", line.stockName,
+                   "the label stock printed on (default: the default of --list-stocks)")
+        ->type_name("NAME")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--list-stocks", line.listStocks,
+                 "list the label stocks, with their sizes, and exit");
     print = &addPrintCommand(app, line.printOptions);
     preview = &addPreviewCommand(app, line.previewOptions);
     // Words that are no option are said in our own words, below.
@@ -133,12 +144,14 @@ CommandLine parseCommandLine(std::span<const char* const> args) {
       }
       // The screen's --printer given before `print` counts for it too.
       if (!line.printOptions.printer) line.printOptions.printer = line.printer;
+      if (!line.printOptions.stockName) line.printOptions.stockName = line.stockName;
       line.error = printOptionsError(line.printOptions);
       return line;
     }
     line.preview = parser.preview->parsed();
     if (line.preview) {
       line.command = "varnello preview";
+      if (!line.previewOptions.stockName) line.previewOptions.stockName = line.stockName;
       const std::vector<std::string> rest = parser.preview->remaining();
       line.error = rest.empty() ? previewOptionsError(line.previewOptions) : leftOver(rest);
       return line;
@@ -192,6 +205,10 @@ std::string usageText() {
 
 std::string defaultTargetText(const std::optional<std::string>& target) {
   return "Without --printer here: " + (target ? *target : std::string("no printer")) + "\n";
+}
+
+std::string stockText(const Stock& stock) {
+  return "Label stock here: " + stock.name + " (" + stock.describe() + ")\n";
 }
 
 std::string versionText() { return std::string("varnello ") + VARNELLO_VERSION + "\n"; }

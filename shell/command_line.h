@@ -8,6 +8,7 @@
 
 #include "cli/print_options.h"
 #include "shell/preview_command.h"
+#include "stock/stock.h"
 
 namespace varnello {
 
@@ -21,6 +22,9 @@ struct CommandLine {
   bool version = false;
   bool listPrinters = false;
   bool namesOnly = false;  // --list-printers --names
+  bool listStocks = false;
+  // `--stock NAME` for the screen; given before a subcommand, for it too.
+  std::optional<std::string> stockName;
   std::string error;
   std::string command = "varnello";  // the (sub)command the help or the error is about
   std::string helpText;
@@ -47,5 +51,7 @@ std::string usageText();
 // The last line of --help: the target used without --printer on this machine.
 std::string defaultTargetText(const std::optional<std::string>& target);
 std::string versionText();
+// The line of --help after it: the label stock the screen prints on.
+std::string stockText(const Stock& stock);
 
 }  // namespace varnello

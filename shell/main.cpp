@@ -13,12 +13,21 @@
 #include "shell/program.h"
 #include "shell/terminal_picture_style.h"
 #include "toolkit/backends/terminal/terminal_backend.h"
+#include "stock/stock_files.h"
+#include "printing/stock_printer.h"
 #include "toolkit/devices/console_speaker.h"
 #include "toolkit/devices/printer_list.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
 #include "toolkit/devices/text_file.h"
 #include "toolkit/forms/desktop.h"
+
+namespace {
+
+// sysexits.h's EX_CONFIG: the user's table of stocks cannot be used.
+constexpr int BadConfiguration = 78;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace varnello;
@@ -32,6 +41,12 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs((options.helpText + defaultTargetText(defaultPrinterTarget())).c_str(), stdout);
+    // The stock the screen would print on; a table with problems says so
+    // when it is used, not here.
+    const LoadedStocks stocks = loadStockTable();
+    const Stock* stock = options.stockName ? stocks.table.find(*options.stockName)
+                                           : stocks.table.defaultStock();
+    if (stock != nullptr) std::fputs(stockText(*stock).c_str(), stdout);
     return 0;
   }
   if (options.listPrinters) {
@@ -56,6 +71,31 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The table of stocks, the shipped one and the user's, for every run that
+  // prints, draws or lists them.
+  const std::string teller =
+      options.print ? "varnello print" : options.preview ? "varnello preview" : "varnello";
+  const LoadedStocks stocks = loadStockTable();
+  if (!stocks.problems.empty()) {
+    for (const std::string& problem : stocks.problems)
+      std::fprintf(stderr, "%s: %s\n", teller.c_str(), problem.c_str());
+    std::fprintf(stderr, "%s: the table of label stocks cannot be used\n", teller.c_str());
+    return BadConfiguration;
+  }
+  if (options.listStocks) {
+    std::fputs(stocks.table.listing().c_str(), stdout);
+    return 0;
+  }
+  const std::optional<std::string>& stockName = options.print     ? options.printOptions.stockName
+                                                : options.preview ? options.previewOptions.stockName
+                                                                  : options.stockName;
+  const Stock* stock = stockName ? stocks.table.find(*stockName) : stocks.table.defaultStock();
+  if (stock == nullptr) {
+    std::fprintf(stderr, "%s: --stock: '%s' is no label stock here; 'varnello --list-stocks' lists them\n",
+                 teller.c_str(), stockName->c_str());
+    return 2;
+  }
+
   std::optional<std::chrono::milliseconds> printerTimeout;
   if (const char* text = std::getenv(PrinterTimeoutVariable)) {
     printerTimeout = parsePrinterTimeout(text);
@@ -75,10 +115,25 @@ int main(int argc, char** argv) {
     const std::vector<std::string> words(argv, argv + argc);
     PrintOptions print = options.printOptions;
     print.printerTimeout = printerTimeout;
+    print.stock = *stock;
     if (print.preview == "-") print.previewStyle = terminalPictureStyle();
     return runPrintCommand(print, words);
   }
-  if (options.preview) return runPreviewCommand(options.previewOptions);
+  if (options.preview) {
+    PreviewCommandOptions preview = options.previewOptions;
+    preview.stock = *stock;
+    return runPreviewCommand(preview);
+  }
+
+  // The screen prints standard and two-part labels on its stock.
+  for (LabelType type : {LabelType::Standard, LabelType::TwoPart}) {
+    PrintJob job;
+    job.type = type;
+    if (const std::string why = StockPrinter::problem(job, *stock); !why.empty()) {
+      std::fprintf(stderr, "varnello: --stock: %s\n", why.c_str());
+      return 2;
+    }
+  }
 
   // What saves of an earlier run left when it was killed in the middle of
   // one; a minute old at least, so that a save another run makes now keeps
@@ -99,7 +154,7 @@ int main(int argc, char** argv) {
     TerminalBackend screen;
     std::unique_ptr<Speaker> speaker = makeConsoleSpeaker([&screen] { screen.bell(); });
 
-    Program program(screen, printer, *speaker);
+    Program program(screen, printer, *speaker, *stock);
     return program.run();
   } catch (const EndRequested& end) {
     // The event loop ends the program on it; one that escapes the loop (a

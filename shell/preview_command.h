@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "stock/stock.h"
+
 namespace varnello {
 
 // `varnello preview [JOB] -o OUT`: what was asked.
@@ -16,6 +18,8 @@ struct PreviewCommandOptions {
   bool twoPart = false;  // two-part labels: a pitch of 1.5 in
   std::string model = "24pin";  // the printer the stream is for: 24pin or 9pin
   std::optional<std::int64_t> labels;
+  std::optional<std::string> stockName;  // --stock NAME
+  Stock stock;                           // settled from the table of stocks
 };
 
 // Adds the `preview` subcommand and its options to `app`.

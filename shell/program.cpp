@@ -6,14 +6,15 @@ namespace varnello {
 
 // Members are created in declaration order, which is the start-up order: the
 // help window, then the font window, both hidden, then the main window.
-Program::Program(Backend& backend, PrinterStream& printer, Speaker& speaker)
+Program::Program(Backend& backend, PrinterStream& printer, Speaker& speaker, const Stock& stock)
     : desktop(backend),
       help(desktop),
       fonts(desktop, printer, speaker),
       main(desktop),
       labelCommands(main, labelBuffer, speaker),
       skipCommands(main, skipSettings, speaker),
-      printCommands(main, labelBuffer, skipSettings, printer, speaker),
+      printCommands(main, labelBuffer, skipSettings, printer, speaker,
+                    std::chrono::steady_clock::now, stock),
       printer_(printer),
       speaker_(speaker) {
   connectCommands();

@@ -8,6 +8,7 @@
 #include "mainwin/main_window.h"
 #include "mainwin/print_commands.h"
 #include "mainwin/skip_settings_commands.h"
+#include "stock/stock.h"
 #include "storage/label_buffer.h"
 #include "toolkit/backends/backend.h"
 #include "toolkit/devices/printer_stream.h"
@@ -20,7 +21,8 @@ namespace varnello {
 // and the commands connected to them.
 class Program {
  public:
-  Program(Backend& backend, PrinterStream& printer, Speaker& speaker);
+  // The labels are printed on `stock`.
+  Program(Backend& backend, PrinterStream& printer, Speaker& speaker, const Stock& stock = Stock{});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

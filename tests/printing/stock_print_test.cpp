@@ -244,13 +244,30 @@ TEST(StockPrinter, RefusesWhatTheStockCannotTake) {
   EXPECT_EQ(StockPrinter::problem(twoPart, shipped("continuous-3.5x15/16-3up")), "");
 }
 
-TEST(StockPrinter, TellsTextThatItsPlaceCuts) {
+TEST(StockPrinter, CountsTheLabelsWhosePlaceCutsTheirText) {
   const Stock stock = shipped("continuous-3.5x15/16-2up");
-  PrintJob job;
-  EXPECT_FALSE(StockPrinter::cutsText(job, stock, fiveLines({std::string(36, 'x')})));
-  EXPECT_TRUE(StockPrinter::cutsText(job, stock, fiveLines({"", "", "", "", std::string(37, 'x')})));
-  EXPECT_FALSE(StockPrinter::cutsText(job, shipped(DefaultStockName),
-                                      fiveLines({std::string(40, 'x')})));
+  struct Cut {
+    const char* name;
+    Label label;
+    int copies;
+    std::uint64_t cut;
+  };
+  const std::vector<Cut> cases = {
+      {"36 characters fit the first place", {std::string(36, 'x')}, 2, 0},
+      {"a 37th is cut from the first place, not the second", {"", "", "", "", std::string(37, 'x')}, 3, 2},
+      {"trailing spaces are never text", {std::string(36, 'x') + "    "}, 2, 0},
+  };
+  for (const Cut& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintJob job;
+    job.copies = static_cast<std::int16_t>(c.copies);
+    job.label = bufferOf(c.label);
+    MemoryPrinterTarget target;
+    PrinterStream stream{&target};
+    StockPrinter printer(stream, stock);
+    printer.print(job);
+    EXPECT_EQ(printer.cutLabels(), c.cut);
+  }
 }
 
 }  // namespace

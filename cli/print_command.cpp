@@ -217,10 +217,12 @@ class PrintRun {
 
 // The print drawn as `varnello preview` draws a printer stream; the labels in
 // trouble are listed. Two-part labels come on the stock whose pitch they fit.
-int draw(const PrintOptions& options, int stream) {
+int draw(const PrintOptions& options, const PrintJob& job, int stream) {
   PreviewOptions preview;
   preview.style = options.previewStyle;
-  if (options.twoPart) preview.stock.pitch = 1.5;
+  if (!StockPrinter::plain(job, options.stock) || options.stock.name != DefaultStockName)
+    preview.stock = LabelStock::of(options.stock);
+  if (options.twoPart && StockPrinter::plain(job, options.stock)) preview.stock.pitch = 1.5;
   try {
     const PreviewSummary summary = renderPreview(stream, *options.preview, preview);
     std::fputs(troubleReport(summary).c_str(), stderr);
@@ -330,7 +332,7 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     sayOf(plural(static_cast<long>(printer.cutLabels()), "label", "labels") +
           " held text past the room up to the next label's column on " + options.stock.name +
           ", which was cut");
-  if (spool != nullptr) return draw(options, spool->rewound());
+  if (spool != nullptr) return draw(options, job, spool->rewound());
   return exitstatus::Printed;
 }
 

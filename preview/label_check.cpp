@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace varnello {
 
@@ -25,35 +26,43 @@ std::string describe(const LabelTrouble& trouble) {
 
 std::vector<LabelTrouble> LabelCheck::check(std::span<const PrintedCharacter> line) {
   std::vector<LabelTrouble> found;
-  bool inked = false;
-  InkedLine ink{0, 0, 0, 0, 0, 0};
+  // The ink of the line over each label across.
+  std::vector<std::optional<InkedLine>> inks(static_cast<std::size_t>(stock_.across));
   for (const PrintedCharacter& c : line) {
     if (!c.inked()) continue;
-    if (!inked) ink = {c.y, c.top(), c.bottom(), c.x, c.x + c.width, 0};
-    inked = true;
-    ink.top = std::min(ink.top, c.top());
-    ink.bottom = std::max(ink.bottom, c.bottom());
-    ink.left = std::min(ink.left, c.x);
-    ink.right = std::max(ink.right, c.x + c.width);
+    std::optional<InkedLine>& ink = inks[static_cast<std::size_t>(stock_.placeAt(c.x))];
+    if (!ink) ink = InkedLine{c.y, c.top(), c.bottom(), c.x, c.x + c.width, 0};
+    ink->top = std::min(ink->top, c.top());
+    ink->bottom = std::max(ink->bottom, c.bottom());
+    ink->left = std::min(ink->left, c.x);
+    ink->right = std::max(ink->right, c.x + c.width);
   }
-  if (!inked) return found;
+  for (int place = 0; place < stock_.across; ++place) {
+    std::optional<InkedLine>& ink = inks[static_cast<std::size_t>(place)];
+    if (ink) checkPlace(place, *ink, found);
+  }
+  return found;
+}
 
-  const std::int64_t label = stock_.labelAt(ink.y);
-  if (label != label_) {
-    label_ = label;
-    lines_.clear();
+void LabelCheck::checkPlace(int place, InkedLine& ink, std::vector<LabelTrouble>& found) {
+  const std::int64_t row = stock_.labelAt(ink.y);
+  if (row != label_) {
+    label_ = row;
+    lines_.assign(static_cast<std::size_t>(stock_.across), {});
   }
-  const double top = stock_.labelTop(label);
+  const std::int64_t label = row * stock_.across + place;
+  std::vector<InkedLine>& lines = lines_[static_cast<std::size_t>(place)];
+  const double top = stock_.labelTop(row);
   ink.number = static_cast<int>(std::floor((static_cast<double>(ink.y) - top) / 60.0)) + 1;
   auto add = [&](LabelTrouble::Kind kind, int other = 0) {
     found.push_back({label, ink.number, kind, other});
   };
-  if (ink.right > stock_.labelRight()) add(LabelTrouble::Kind::PastRightEdge);
-  if (ink.left < stock_.labelLeft()) add(LabelTrouble::Kind::PastLeftEdge);
+  if (ink.right > stock_.labelRight(place)) add(LabelTrouble::Kind::PastRightEdge);
+  if (ink.left < stock_.labelLeft(place)) add(LabelTrouble::Kind::PastLeftEdge);
   if (static_cast<double>(ink.top) < top) add(LabelTrouble::Kind::AboveLabel);
   if (static_cast<double>(ink.bottom) > top + stock_.heightUnits())
     add(LabelTrouble::Kind::IntoNextLabel);
-  for (const InkedLine& earlier : lines_) {
+  for (const InkedLine& earlier : lines) {
     // Double height reaches up over the lines above, and an earlier one
     // down over this one.
     const bool overlapping = earlier.top < ink.bottom && ink.top < earlier.bottom;
@@ -65,9 +74,8 @@ std::vector<LabelTrouble> LabelCheck::check(std::span<const PrintedCharacter> li
   }
   // A label holds a handful of lines; a stream that never moves the paper
   // on would grow this without bound.
-  if (lines_.size() == 64) lines_.erase(lines_.begin());
-  lines_.push_back(ink);
-  return found;
+  if (lines.size() == 64) lines.erase(lines.begin());
+  lines.push_back(ink);
 }
 
 }  // namespace varnello

@@ -13,7 +13,7 @@ namespace varnello {
 // Something on a label that will not look as typed.
 struct LabelTrouble {
   enum class Kind : std::uint8_t { PastRightEdge, PastLeftEdge, AboveLabel, IntoNextLabel, OverLine };
-  std::int64_t label = 0;  // from 0
+  std::int64_t label = 0;  // from 0, row by row and left to right
   int line = 1;            // the label's line of 1/6 inch, from 1
   Kind kind = Kind::PastRightEdge;
   int otherLine = 0;       // for OverLine: the line printed over
@@ -40,9 +40,11 @@ class LabelCheck {
     int right;
     int number;
   };
+  void checkPlace(int place, InkedLine& ink, std::vector<LabelTrouble>& found);
+
   LabelStock stock_;
-  std::int64_t label_ = -1;
-  std::vector<InkedLine> lines_;  // of the current label
+  std::int64_t label_ = -1;                    // the row
+  std::vector<std::vector<InkedLine>> lines_;  // of the row's labels, by place
 };
 
 }  // namespace varnello

@@ -1,5 +1,6 @@
 #include "preview/label_stock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,9 +30,30 @@ std::int64_t LabelStock::labelAt(std::int64_t y) const {
       std::floor((static_cast<double>(y) + FirstLineDrop) / pitchUnits()));
 }
 
+LabelStock LabelStock::of(const Stock& stock) {
+  LabelStock drawn;
+  drawn.width = stock.labelWidth;
+  drawn.height = stock.labelHeight;
+  drawn.pitch = stock.pitchDown;
+  drawn.across = stock.across;
+  drawn.gap = stock.gapAcross;
+  drawn.name = stock.name;
+  return drawn;
+}
+
+int LabelStock::placeAt(double x) const {
+  const double step = (width + gap) * UnitsPerInch;
+  const double fromFirst = x - labelLeft() + gap * UnitsPerInch / 2;
+  const auto place = static_cast<int>(std::floor(fromFirst / step));
+  return std::clamp(place, 0, across - 1);
+}
+
 std::string LabelStock::describe() const {
-  return shortNumber(width) + " x " + shortNumber(height) + " in labels at " +
-         shortNumber(pitch) + " in pitch";
+  std::string text = shortNumber(width) + " x " + shortNumber(height) + " in labels at " +
+                     shortNumber(pitch) + " in pitch";
+  if (across > 1) text += ", " + std::to_string(across) + " across";
+  if (!name.empty()) text = name + ": " + text;
+  return text;
 }
 
 std::optional<double> parseInches(std::string_view text) {

@@ -168,7 +168,7 @@ void paintStock(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, 
   const double dashes[] = {6, 10};
   cairo_set_dash(cr, dashes, 2, 0);
   cairo_set_line_width(cr, 1.5);
-  for (double x : {stock.labelLeft() - 8, stock.labelRight() + 8}) {
+  for (double x : {stock.labelLeft() - 8, stock.labelRight(stock.across - 1) + 8}) {
     cairo_move_to(cr, x, 0);
     cairo_line_to(cr, x, height);
   }
@@ -178,31 +178,35 @@ void paintStock(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, 
   std::set<std::int64_t> troubled;
   for (const LabelTrouble& t : page.troubles) troubled.insert(t.label);
   for (std::int64_t i = 0; i < page.labelCount; ++i) {
-    const std::int64_t label = page.firstLabel + i;
-    const double y = stock.labelTop(label) - top;
-    roundedRectangle(cr, stock.labelLeft(), y, stock.labelRight() - stock.labelLeft(),
-                     stock.heightUnits(), CornerRadius);
-    colour(cr, LabelFace);
-    cairo_fill_preserve(cr);
-    const bool marked = troubled.count(label) > 0;
-    colour(cr, marked ? Trouble : Outline);
-    cairo_set_line_width(cr, marked ? 6 : 1.5);
-    cairo_stroke(cr);
-    if (marked) {
-      // A red corner: this label will not look as typed.
-      const double right = stock.labelRight();
-      cairo_move_to(cr, right - 60, y);
-      cairo_line_to(cr, right, y);
-      cairo_line_to(cr, right, y + 60);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+    const std::int64_t row = page.firstLabel + i;
+    const double y = stock.labelTop(row) - top;
+    for (int place = 0; place < stock.across; ++place) {
+      const std::int64_t label = row * stock.across + place;
+      roundedRectangle(cr, stock.labelLeft(place), y, stock.labelRight(place) - stock.labelLeft(place),
+                       stock.heightUnits(), CornerRadius);
+      colour(cr, LabelFace);
+      cairo_fill_preserve(cr);
+      const bool marked = troubled.count(label) > 0;
+      colour(cr, marked ? Trouble : Outline);
+      cairo_set_line_width(cr, marked ? 6 : 1.5);
+      cairo_stroke(cr);
+      if (marked) {
+        // A red corner: this label will not look as typed.
+        const double right = stock.labelRight(place);
+        cairo_move_to(cr, right - 60, y);
+        cairo_line_to(cr, right, y);
+        cairo_line_to(cr, right, y + 60);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+      }
     }
   }
 }
 
-std::string labelRange(const PrintoutPage& page) {
-  const std::int64_t first = page.firstLabel + 1;
-  const std::int64_t last = page.firstLabel + page.labelCount;
+// The labels of the page's rows.
+std::string labelRange(const PrintoutPage& page, const LabelStock& stock) {
+  const std::int64_t first = page.firstLabel * stock.across + 1;
+  const std::int64_t last = (page.firstLabel + page.labelCount) * stock.across;
   if (first == last) return "Label " + std::to_string(first);
   return "Labels " + std::to_string(first) + "-" + std::to_string(last);
 }
@@ -212,7 +216,7 @@ void paintLegend(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock,
   std::set<PrinterFace> faces;
   for (const PrintedCharacter& c : page.characters)
     if (c.inked()) faces.insert(printerFace(c.mode));
-  const std::string legend = labelRange(page) + ", " + stock.describe() + ", as a " +
+  const std::string legend = labelRange(page, stock) + ", " + stock.describe() + ", as a " +
                              printerModelName(model) + " printer prints them";
   std::string fontsUsed;
   for (PrinterFace face : faces)

@@ -66,8 +66,10 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   const LabelStock& stock = options.stock;
   std::optional<std::int64_t> labels = options.labels;
   if (*kind == PictureKind::Png && !labels) labels = PreviewOptions::DefaultPngLabels;
+  // The rows that hold the first labels, on stock with several across.
+  if (labels) *labels = (std::max<std::int64_t>(1, *labels) + stock.across - 1) / stock.across;
   const std::optional<std::int64_t> lastLabel =
-      labels ? std::optional<std::int64_t>(std::max<std::int64_t>(1, *labels) - 1) : std::nullopt;
+      labels ? std::optional<std::int64_t>(*labels - 1) : std::nullopt;
 
   OutputFile file(out);
   std::unique_ptr<PrintoutPageSink> pages;
@@ -97,6 +99,7 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
 
   Printout printout(stock, perPage, *pages, lastLabel);
   StreamReader reader(printout, options.model);
+  if (stock.wideCarriage()) reader.setWideCarriage();
   feed(fd, reader, printout);
   reader.finish();
   printout.finish(reader.state().y);
@@ -104,7 +107,7 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   file.commit();
 
   PreviewSummary summary;
-  summary.labels = printout.labelsDrawn();
+  summary.labels = printout.labelsDrawn() * stock.across;
   summary.troubles = printout.troubles();
   summary.troubleCount = printout.troubleCount();
   summary.troubledLabels = printout.troubledLabels();

@@ -205,7 +205,7 @@ void StreamReader::runSequence() {
     }
     case 'Q': {
       const int margin = n * characterWidth(mode);
-      if (margin <= PrinterState::DefaultRight && margin >= state_.leftMargin + 36) {
+      if (margin <= carriage_ && margin >= state_.leftMargin + 36) {
         state_.rightMargin = margin;
         line_.clear();
         state_.x = state_.leftMargin;
@@ -431,6 +431,7 @@ void StreamReader::reset() {
   const int thirds = state_.yThirds;
   line_.clear();
   state_ = PrinterState{};
+  state_.rightMargin = carriage_;
   state_.y = y;
   state_.yThirds = thirds;
   state_.topOfForm = y;

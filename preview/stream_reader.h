@@ -51,6 +51,10 @@ class StreamReader {
 
   const PrinterState& state() const { return state_; }
   PrinterModel model() const { return model_; }
+  // A wide carriage: lines of 13.6 inches (136 columns at 10 cpi), for stock
+  // wider than a narrow carriage takes. Set before the first byte.
+  void setWideCarriage() { state_.rightMargin = carriage_ = WideCarriage; }
+  static constexpr int WideCarriage = 136 * UnitsPerInch / 10;
   // Bytes that belonged to sequences the printer does not know.
   std::uint64_t unknownSequences() const { return unknown_; }
 
@@ -71,6 +75,7 @@ class StreamReader {
 
   PrintedLineSink& sink_;
   PrinterModel model_;
+  int carriage_ = PrinterState::DefaultRight;  // the right margin at power-on
   PrinterState state_;
   std::vector<PrintedCharacter> line_;
   Phase phase_ = Phase::Text;

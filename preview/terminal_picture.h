@@ -38,6 +38,7 @@ class TerminalPicture : public PrintoutPageSink {
  private:
   void put(std::string& text, char32_t ch) const;
   std::string border(char32_t left, char32_t right, std::size_t width, const std::string& title) const;
+  bool pageAcross(const PrintoutPage& page);
 
   LabelStock stock_;
   AttributeCodes style_;

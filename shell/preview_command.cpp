@@ -48,6 +48,15 @@ Example:
 )";
 
 std::optional<LabelStock> stockOf(const PreviewCommandOptions& options, std::string& why) {
+  // A stock of the table: the one named, or a default of the user's own.
+  if (options.stockName || (!options.stock.name.empty() && options.stock.name != DefaultStockName)) {
+    if (options.stock.kind == StockKind::Sheet) {
+      why = "--stock: '" + options.stock.name + "' is a stock of sheets; 'varnello print --stock " +
+            options.stock.name + "' draws labels on it";
+      return std::nullopt;
+    }
+    return LabelStock::of(options.stock);
+  }
   LabelStock stock;
   if (!options.label.empty()) {
     const std::optional<LabelStock> size = parseLabelSize(options.label);
@@ -95,6 +104,9 @@ CLI::App& addPreviewCommand(CLI::App& app, PreviewCommandOptions& options) {
                      "the printer the stream is for: 24pin (ESC/P 2, the default) or 9pin (ESC/P)")
       ->type_name("24pin|9pin")
       ->check(CLI::IsMember({"24pin", "9pin"}));
+  preview.add_option("--stock", options.stockName,
+                     "the label stock, a name of 'varnello --list-stocks' (default: its default)")
+      ->type_name("NAME");
   preview.add_option("--labels", options.labels, "draw only the first N labels")
       ->type_name("N")
       ->check(CLI::Validator(
@@ -110,8 +122,11 @@ CLI::App& addPreviewCommand(CLI::App& app, PreviewCommandOptions& options) {
 std::string previewOptionsError(const PreviewCommandOptions& options) {
   if (!pictureKindFor(options.output))
     return "--output: '" + options.output + "' must end in .pdf, .png or .txt, or be - for the terminal";
+  if (options.stockName && (!options.label.empty() || !options.pitch.empty() || options.twoPart))
+    return "--stock names a stock of the table; --label, --pitch and --two-part describe one: give "
+           "one or the other";
   std::string why;
-  if (!stockOf(options, why)) return why;
+  if (!options.stockName && !stockOf(options, why)) return why;
   if ((options.job.empty() || options.job == "-") && ::isatty(STDIN_FILENO) == 1)
     return "no printer stream: name a JOB file or pipe one in";
   return {};
@@ -120,7 +135,12 @@ std::string previewOptionsError(const PreviewCommandOptions& options) {
 int runPreviewCommand(const PreviewCommandOptions& options) {
   std::string why;
   PreviewOptions preview;
-  preview.stock = *stockOf(options, why);
+  const std::optional<LabelStock> stock = stockOf(options, why);
+  if (!stock) {
+    std::fprintf(stderr, "varnello preview: %s\n", why.c_str());
+    return 2;
+  }
+  preview.stock = *stock;
   preview.labels = options.labels;
   preview.model = options.model == "9pin" ? PrinterModel::Pin9 : PrinterModel::Pin24;
   if (options.output == "-") preview.style = terminalPictureStyle();

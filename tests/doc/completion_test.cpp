@@ -100,7 +100,11 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
   };
   const std::vector<Case> cases = {
       {"varnello --pr", {"--printer"}},
-      {"varnello --", {"--help", "--list-printers", "--names", "--printer", "--version"}},
+      {"varnello --",
+       {"--help", "--list-printers", "--list-stocks", "--names", "--printer", "--stock", "--version"}},
+      {"varnello --stock continuous-4", {"continuous-4x1-7/16", "continuous-4x15/16-2up"}},
+      {"varnello print --stock avery-l71", {"avery-l7160", "avery-l7161", "avery-l7163"}},
+      {"varnello preview --st", {"--stock"}},
       {"varnello --printer ", {"HOME.LBL", "WORK.LBL", "bin", "preview:", "socket://", "|"}},
       {"varnello --printer cups:", {}},
       {"varnello --printer preview:H", {"HOME.LBL"}},
@@ -114,8 +118,8 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
       {"varnello print --tr", {"--truncate"}},
       {"varnello print -q", {"-q"}},
       {"varnello preview -",
-       {"--help", "--label", "--labels", "--model", "--output", "--pitch", "--two-part", "--version", "-h",
-        "-o"}},
+       {"--help", "--label", "--labels", "--model", "--output", "--pitch", "--stock", "--two-part", "--version",
+        "-h", "-o"}},
       {"varnello preview --model ", {"24pin", "9pin"}},
       {"varnello print --v", {"--vcard", "--verbose", "--version"}},
       {"varnello print --encoding cp1252", {"cp1252"}},

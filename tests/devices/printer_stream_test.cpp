@@ -307,3 +307,38 @@ TEST(PrinterStream, ASequenceCarriesOverFromOneJobToTheNext) {
 
 }  // namespace
 }  // namespace varnello
+
+namespace varnello {
+namespace {
+
+TEST(PrinterStream, AWideCarriageEndsLinesAtItsOwnWidth) {
+  struct Case {
+    const char* name;
+    int width;
+    std::vector<std::string> items;  // each sent as a line
+    std::string expected;
+  };
+  const std::string hundred(100, 'a');
+  const std::string seventy(70, 'b');
+  const std::vector<Case> cases = {
+      {"80 columns break a line of 100", 80, {hundred},
+       std::string(80, 'a') + "\r\n" + std::string(20, 'a') + "\r\n"},
+      {"136 columns take it whole", 136, {hundred}, hundred + "\r\n"},
+      {"a line reaching 136 ends there", 136, {std::string(136, 'c')}, std::string(136, 'c') + "\r\n\r\n"},
+      {"an item that does not fit the rest of a wide line starts a new one", 136,
+       {seventy + "\x1bM", seventy}, seventy + "\x1bM\r\n" + seventy + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPrinterTarget target;
+    PrinterStream stream(&target);
+    stream.setWidth(c.width);
+    for (std::size_t i = 0; i + 1 < c.items.size(); ++i) stream.print(c.items[i]);
+    stream.printLine(c.items.back());
+    stream.flush();
+    EXPECT_EQ(target.text(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace varnello

@@ -109,11 +109,13 @@ TEST_F(StockPreview, APdfShowsEachRecordInTheCellTheStockPutsIt) {
   const Ran drawn = varnello("preview job.prn --stock continuous-3.5x15/16-3up -o labels.pdf");
   ASSERT_EQ(drawn.status, 0) << drawn.out;
   EXPECT_EQ(drawn.out, "") << "no label in trouble";
-  // "Name N": where record N begins.
-  const std::vector<Word> words = pdfWords("labels.pdf");
+  // "Name N": where record N begins. A printed line is one run of text, in
+  // draft's cells of 10 cpi (7.2 pt) from where it begins.
   std::vector<Word> records(8);
-  for (std::size_t i = 0; i + 1 < words.size(); ++i)
-    if (words[i].text == "Name") records.at(std::stoul(words[i + 1].text)) = words[i];
+  for (const Word& word : pdfWords("labels.pdf"))
+    for (std::size_t at = word.text.find("Name "); at != std::string::npos;
+         at = word.text.find("Name ", at + 1))
+      records.at(std::stoul(word.text.substr(at + 5))) = {word.x + 7.2 * static_cast<double>(at), word.y, "Name"};
   // By hand: the left margin is 1 in from the paper's edge, the next places
   // 36 and 73 columns of 10 cpi further on; the rows are 1 in apart.
   const double places[] = {72, 72 + 36 * 7.2, 72 + 73 * 7.2};

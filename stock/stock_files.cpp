@@ -14,9 +14,14 @@ namespace {
 
 // The file's bytes, or why they cannot be had; none where there is no file.
 std::optional<std::string> readUserFile(const std::string& path, std::string& why) {
+  // A file that cannot even be looked at (no such file, or a directory on
+  // the way shut to this user, as another user's $HOME) is none of this
+  // user's; one that is there and cannot be read is a fault to tell.
+  struct stat there {};
+  if (::stat(path.c_str(), &there) != 0) return std::nullopt;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT) why = "cannot read " + path + ": " + std::strerror(errno);
+    why = "cannot read " + path + ": " + std::strerror(errno);
     return std::nullopt;
   }
   struct stat info {};

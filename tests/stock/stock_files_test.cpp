@@ -63,7 +63,12 @@ TEST_F(UserConfig, TheUsersFileIsUnderXdgConfigHomeElseHomesConfig) {
 }
 
 TEST_F(UserConfig, WithoutAUsersFileTheShippedTableStands) {
-  const LoadedStocks loaded = loadStockTable();
+  // None there, and a configuration directory that is a file.
+  LoadedStocks loaded = loadStockTable();
+  EXPECT_TRUE(loaded.problems.empty());
+  fs::remove_all(dir_ / "varnello");
+  std::ofstream(dir_ / "varnello") << "not a directory";
+  loaded = loadStockTable();
   EXPECT_TRUE(loaded.problems.empty());
   EXPECT_EQ(loaded.table.defaultStock()->name, DefaultStockName);
   EXPECT_EQ(loaded.table.stocks().size(), 13u);

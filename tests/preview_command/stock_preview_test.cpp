@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "preview/page_painter.h"
 #include "tests/devices/scratch_dir.h"
 
 namespace varnello {
@@ -181,11 +182,12 @@ TEST_F(StockPreview, APngHasTheFirstRowsTextWhereTheStockPutsEachLabel) {
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
   // The first 3 labels: one row, 1 in high under the legend, as wide as the
   // stock (3 labels, 2 gaps, 2 strips).
-  EXPECT_EQ(cairo_image_surface_get_height(image), static_cast<int>(std::ceil((150.0 / 360 + 1) * 150)));
+  const double legend = LegendHeight / UnitsPerInch;
+  EXPECT_EQ(cairo_image_surface_get_height(image), static_cast<int>(std::ceil((legend + 1) * 150)));
   EXPECT_GE(cairo_image_surface_get_width(image), static_cast<int>(11.25 * 150));
   // The first line, 1/24 in below the legend and the label's top, in each
   // place: the margin (1 in), then 3.6 and 7.3 in further (36 and 73 columns).
-  const double line = 150.0 / 360 + 1.0 / 24;
+  const double line = legend + 1.0 / 24;
   for (double left : {1.0, 4.6, 8.3}) {
     SCOPED_TRACE(left);
     EXPECT_GT(inkIn(image, left, line, 0.55, 1.0 / 6), 20);

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -26,6 +28,7 @@
 #include "cli/stop_signals.h"
 #include "preview/output_file.h"
 #include "preview/render_preview.h"
+#include "toolkit/devices/printer_address.h"
 #include "printing/label_printer.h"
 #include "printing/print_job.h"
 #include "printing/stock_printer.h"
@@ -236,6 +239,152 @@ int draw(const PrintOptions& options, const PrintJob& job, int stream) {
   return exitstatus::Printed;
 }
 
+// Where the labels of a print on a stock of sheets go: drawn into a PDF of
+// the sheets, written to a file or sent to a CUPS queue as a PDF job.
+enum class SheetOutput { File, Queue };
+
+bool endsWithPdf(const std::string& name) {
+  if (name.size() <= 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".pdf";
+}
+
+// The printer's text: --printer, else the default target; none for none.
+std::optional<std::string> printerText(const PrintOptions& options) {
+  return options.printer ? options.printer : defaultPrinterTarget();
+}
+
+// Why the stock and the target do not go together, or "": sheets go into a
+// PDF, continuous labels to a printer of ESC/P bytes.
+std::string targetProblem(const PrintOptions& options, std::optional<SheetOutput>& output) {
+  const bool sheets = options.stock.kind == StockKind::Sheet;
+  if (options.firstCell != 1 && !sheets)
+    return "--first-cell is for a stock of sheets; '" + options.stock.name + "' is continuous";
+  if (sheets && options.firstCell > options.stock.labelsPerSheet())
+    return "--first-cell " + std::to_string(options.firstCell) + " is past the last of the " +
+           std::to_string(options.stock.labelsPerSheet()) + " labels of a sheet of " +
+           options.stock.name;
+  if (options.preview) {
+    const std::optional<PictureKind> kind = pictureKindFor(*options.preview);
+    if (sheets && kind != PictureKind::Pdf && kind != PictureKind::Png)
+      return "--preview: sheets of labels are drawn into OUT.pdf or OUT.png";
+    return "";
+  }
+  const std::optional<std::string> text = printerText(options);
+  const std::optional<PrinterAddress> address =
+      text ? parsePrinterTarget(*text).address : std::nullopt;
+  const bool pdfFile = address && address->kind == PrinterAddress::Kind::Path &&
+                       endsWithPdf(address->path);
+  if (!sheets) {
+    if (pdfFile)
+      return "'" + address->path + "' would be a PDF, which takes a stock of sheets; '" +
+             options.stock.name + "' is continuous, printed as ESC/P (--preview " +
+             address->path + " draws it)";
+    return "";
+  }
+  if (pdfFile) {
+    output = SheetOutput::File;
+  } else if (address && address->kind == PrinterAddress::Kind::Cups) {
+    output = SheetOutput::Queue;
+  } else {
+    return "'" + options.stock.name +
+           "' is a stock of sheets for a laser or inkjet printer: print it to a CUPS queue "
+           "(--printer cups:QUEUE or ipp://...) or into --printer FILE.pdf; " +
+           (text ? "'" + *text + "' takes ESC/P bytes as they are"
+                 : std::string("there is no printer here"));
+  }
+  return "";
+}
+
+// Sends the PDF at `path` to the queue as one PDF job, which CUPS converts
+// for its printer; the job ends when CUPS says it is completed.
+void sendPdf(const PrintOptions& options, const std::string& path, const std::string& name) {
+  std::unique_ptr<PrinterTarget> queue = openPrinterTarget(*printerText(options));
+  if (options.printerTimeout) queue->setNoProgressTimeout(*options.printerTimeout);
+  if (!queue->takeDocumentAs("application/pdf")) throw Error(err::DeviceIoError);
+  if (!name.empty()) queue->nameJob(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Error(err::DeviceIoError);
+  try {
+    std::vector<std::uint8_t> block(PrinterTarget::DefaultBlockSize);
+    for (;;) {
+      const ssize_t got = ::read(fd, block.data(), block.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw Error(err::DeviceIoError);
+      if (got == 0) break;
+      queue->write(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
+    }
+    queue->endJob();
+  } catch (...) {
+    ::close(fd);
+    queue->abortJob();
+    throw;
+  }
+  ::close(fd);
+}
+
+// A file for the PDF on its way to the queue, removed with it.
+class PdfOnTheWay {
+ public:
+  PdfOnTheWay() {
+    const char* tmp = std::getenv("TMPDIR");
+    path_ = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/varnello-sheets-" +
+            std::to_string(::getpid()) + ".pdf";
+  }
+  ~PdfOnTheWay() { ::unlink(path_.c_str()); }
+  PdfOnTheWay(const PdfOnTheWay&) = delete;
+  PdfOnTheWay& operator=(const PdfOnTheWay&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The print on sheets: drawn into the cells of the sheets from the first
+// cell on, as a preview (OUT.pdf or OUT.png, the cells outlined) or for the
+// printer (a PDF of the sheets' size, into FILE.pdf or sent to a queue).
+// Labels in trouble are listed. A PDF job is taken whole or not at all: a
+// fault counts no label as printed.
+int drawSheets(const PrintOptions& options, const PrintJob& job, int stream,
+               std::optional<SheetOutput> output, PrintRun& run) {
+  SheetOptions sheets;
+  sheets.stock = options.stock;
+  sheets.firstCell = options.firstCell;
+  sheets.forPrinter = !options.preview;
+  std::optional<PdfOnTheWay> onTheWay;
+  std::string out;
+  if (options.preview) {
+    out = *options.preview;
+  } else if (output == SheetOutput::File) {
+    out = parsePrinterTarget(*printerText(options)).address->path;
+  } else {
+    onTheWay.emplace();
+    out = onTheWay->path();
+  }
+  try {
+    const PreviewSummary summary = renderSheets(stream, out, sheets);
+    std::fputs(troubleReport(summary).c_str(), stderr);
+  } catch (const PreviewWriteError& failure) {
+    sayOf(failure.what());
+    if (options.preview) return exitstatus::CannotCreate;
+    run.tellWhereItStopped(0);
+    return exitstatus::PrinterFault;
+  } catch (const std::system_error& failure) {
+    sayOf(std::string("cannot read the print back: ") + failure.code().message());
+    return exitstatus::PrinterFault;
+  }
+  if (!onTheWay) return exitstatus::Printed;
+  try {
+    sendPdf(options, out, job.name);
+  } catch (const Error& fault) {
+    sayOf(faultText(fault));
+    run.tellWhereItStopped(0);
+    return exitstatus::PrinterFault;
+  }
+  return exitstatus::Printed;
+}
+
 int print(const PrintOptions& options, std::span<const std::string> words, StopSignals& stop) {
   PrintJob job;
   job.type = options.twoPart ? LabelType::TwoPart : LabelType::Standard;
@@ -247,6 +396,12 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     sayOf("--stock: " + why);
     return exitstatus::Usage;
   }
+  std::optional<SheetOutput> sheets;
+  if (const std::string why = targetProblem(options, sheets); !why.empty()) {
+    sayOf(why);
+    return exitstatus::Usage;
+  }
+  const bool onSheets = options.stock.kind == StockKind::Sheet;
 
   std::optional<MergeInput> input;
   std::optional<MergeRecords> records;
@@ -279,7 +434,8 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
 
   PreviewSpool* spool = nullptr;
   std::unique_ptr<PrinterTarget> target;
-  if (options.preview) {
+  if (options.preview || onSheets) {
+    // Drawn once the print has ended: on sheets, also for the printer.
     auto drawn = std::make_unique<PreviewSpool>();
     spool = drawn.get();
     target = std::move(drawn);
@@ -332,6 +488,7 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
     sayOf(plural(static_cast<long>(printer.cutLabels()), "label", "labels") +
           " held text past the room up to the next label's column on " + options.stock.name +
           ", which was cut");
+  if (onSheets) return drawSheets(options, job, spool->rewound(), sheets, run);
   if (spool != nullptr) return draw(options, job, spool->rewound());
   return exitstatus::Printed;
 }

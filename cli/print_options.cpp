@@ -37,6 +37,12 @@ Exit status: 0 printed; 2 wrong command line; 65 bad data (nothing printed);
 written; 74 printer fault (or standard input could not be kept while it was
 checked); 128+N ended by signal N.
 
+On a stock of sheets (--stock avery-l7160, say; 'varnello --list-stocks')
+the labels are drawn as the printer would print them into the sheets'
+cells, as a PDF: sent to a CUPS queue (--printer cups:QUEUE, ipp://...) as a
+PDF job, or written to --printer FILE.pdf. --first-cell N begins on a sheet
+whose first N-1 labels are used already.
+
 Examples:
   varnello print HOME.LBL --copies 250
   varnello print --merge addresses.csv --header --fields name,street,city
@@ -210,6 +216,11 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
       .add_option("--stock", options.stockName,
                   "the label stock, a name of 'varnello --list-stocks' (default: its default)")
       ->type_name("NAME");
+  print
+      .add_option("--first-cell", options.firstCell,
+                  "on a stock of sheets, begin at cell N of the first sheet (1: its top left)")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
   print.add_flag("-q,--quiet", options.quiet, "no progress line on a terminal");
   // An option given twice counts as given last, as most commands take it.
   for (CLI::Option* option : print.get_options())

@@ -42,6 +42,7 @@ struct PrintOptions {
   // The stock printed on: the one named, else the table's default (the
   // program settles it from the table of stocks before the print).
   Stock stock;
+  int firstCell = 1;                     // of a sheet: where the print begins
   std::optional<std::string> preview;  // draw into this picture instead of printing
   AttributeCodes previewStyle;         // how `--preview -` shows bold, italic, underline
   // How long the printer may take nothing before the print fails (the

@@ -23,6 +23,9 @@ struct LabelStock {
   int across = 1;                // labels side by side
   double gap = 0;                // between them, inches
   std::string name = {};         // in the table of stocks; "" for a size given
+  // From the printer's first column to the first label's left edge, inches:
+  // the sprocket strip of continuous stock.
+  double leftEdge = SprocketStrip;
 
   static constexpr double SprocketStrip = 0.25;  // inches on each side
   static constexpr double FirstLineDrop = 15;    // units: 1/24 inch
@@ -35,7 +38,7 @@ struct LabelStock {
   double stockWidth() const { return across * width + (across - 1) * gap + 2 * SprocketStrip; }
   bool wideCarriage() const { return stockWidth() > NarrowCarriagePaper; }
   // In printer units (1/360 inch), of the label in `place` across (from 0).
-  double labelLeft(int place = 0) const { return (SprocketStrip + place * (width + gap)) * UnitsPerInch; }
+  double labelLeft(int place = 0) const { return (leftEdge + place * (width + gap)) * UnitsPerInch; }
   double labelRight(int place = 0) const { return labelLeft(place) + width * UnitsPerInch; }
   // The place whose label, with the half of each gap beside it, a point
   // across lies over; text past the stock's edges counts to the outer ones.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,8 @@ void showRun(cairo_t* cr, const std::vector<const PrintedCharacter*>& run, doubl
 
 bool blank(const PrintedCharacter& c) { return c.glyph == U' ' || c.glyph == U'\u00a0'; }
 
-void paintCharacters(cairo_t* cr, const PrintoutPage& page, TypefaceFonts& fonts, double top) {
+void paintCharacters(cairo_t* cr, std::span<const PrintedCharacter> characters, TypefaceFonts& fonts,
+                     double top) {
   colour(cr, Ink);
   std::vector<const PrintedCharacter*> run;
   std::optional<FontKey> current;
@@ -120,7 +122,7 @@ void paintCharacters(cairo_t* cr, const PrintoutPage& page, TypefaceFonts& fonts
     if (!run.empty()) showRun(cr, run, top);
     run.clear();
   };
-  for (const PrintedCharacter& c : page.characters) {
+  for (const PrintedCharacter& c : characters) {
     if (c.mode.underline) {
       cairo_rectangle(cr, c.x, static_cast<double>(c.y) - top + BaselineDrop + 5, c.width,
                       c.mode.doubleHigh ? 6 : 3);
@@ -292,6 +294,11 @@ void paintRuler(cairo_t* cr, double width, TypefaceFonts& fonts) {
 
 }  // namespace
 
+void paintPrintedCharacters(cairo_t* cr, std::span<const PrintedCharacter> characters,
+                            TypefaceFonts& fonts, double top) {
+  paintCharacters(cr, characters, fonts, top);
+}
+
 PageSize pageSize(const PrintoutPage& page, const LabelStock& stock) {
   double width = stock.stockWidth() * Inch;
   for (const PrintedCharacter& c : page.characters)
@@ -314,7 +321,7 @@ void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, T
   cairo_rectangle(cr, 0, 0, size.width, stockHeight);
   cairo_clip(cr);
   paintStock(cr, page, stock, top, stockHeight);
-  paintCharacters(cr, page, fonts, top);
+  paintCharacters(cr, page.characters, fonts, top);
   cairo_restore(cr);
 }
 

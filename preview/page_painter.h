@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <span>
+
 #include "preview/label_stock.h"
 #include "preview/printout.h"
 #include "preview/typeface_fonts.h"
@@ -26,6 +28,11 @@ void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, T
                PrinterModel model = PrinterModel::Pin24);
 
 // Units above the stock: up to four lines of legend, then the ruler.
+// The characters in ink, each at its place less `top` units down: every run
+// of a line in its font, as selectable text.
+void paintPrintedCharacters(cairo_t* cr, std::span<const PrintedCharacter> characters,
+                            TypefaceFonts& fonts, double top);
+
 inline constexpr double LegendHeight = 210;
 
 }  // namespace varnello

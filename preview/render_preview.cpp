@@ -13,6 +13,8 @@
 #include "preview/drawn_picture.h"
 #include "preview/output_file.h"
 #include "preview/printout.h"
+#include "preview/sheet_layout.h"
+#include "preview/sheet_pictures.h"
 #include "preview/stream_reader.h"
 #include "preview/terminal_picture.h"
 
@@ -112,6 +114,47 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   summary.troubleCount = printout.troubleCount();
   summary.troubledLabels = printout.troubledLabels();
   if (drawn != nullptr) summary.substitutions = drawn->substitutions();
+  return summary;
+}
+
+PreviewSummary renderSheets(int fd, const std::string& out, const SheetOptions& options) {
+  const std::optional<PictureKind> kind = pictureKindFor(out);
+  if (kind != PictureKind::Pdf && !(kind == PictureKind::Png && !options.forPrinter))
+    throw PreviewWriteError("'" + out + "': sheets of labels are drawn into a .pdf or a .png", EINVAL);
+  const SheetLayout layout(options.stock, options.firstCell, options.printStarts);
+  OutputFile file(out);
+  const std::int64_t firstPage = layout.cell(options.fromLabel).page;
+  std::unique_ptr<DrawnPicture> drawn =
+      kind == PictureKind::Pdf
+          ? drawSheetsPdf(layout, options.forPrinter ? SheetDrawing::ForPrinter : SheetDrawing::Preview, file,
+                          firstPage)
+          : drawSheetPng(layout, file, firstPage);
+  // A label at a time: each goes into a cell of its own; those before the
+  // first asked for are read, for the printer's state, and not drawn.
+  class From final : public PrintoutPageSink {
+   public:
+    From(PrintoutPageSink& pages, std::int64_t first) : pages_(pages), first_(first) {}
+    bool page(const PrintoutPage& page) override { return page.firstLabel < first_ || pages_.page(page); }
+
+   private:
+    PrintoutPageSink& pages_;
+    std::int64_t first_;
+  } from(*drawn, options.fromLabel);
+  Printout printout(layout.reading(), 1, from);
+  StreamReader reader(printout);
+  feed(fd, reader, printout);
+  reader.finish();
+  printout.finish(reader.state().y);
+  drawn->finish();
+  file.commit();
+
+  PreviewSummary summary;
+  summary.labels = static_cast<std::int64_t>(
+      std::floor(static_cast<double>(reader.state().y) / layout.reading().pitchUnits()));
+  summary.troubles = printout.troubles();
+  summary.troubleCount = printout.troubleCount();
+  summary.troubledLabels = printout.troubledLabels();
+  summary.substitutions = drawn->substitutions();
   return summary;
 }
 

@@ -8,6 +8,7 @@
 
 #include "preview/label_check.h"
 #include "preview/label_stock.h"
+#include "stock/stock.h"
 #include "preview/terminal_picture.h"
 
 namespace varnello {
@@ -43,6 +44,26 @@ struct PreviewSummary {
 // replaced whole at the end. Throws PreviewWriteError when the picture cannot
 // be written, std::system_error when the stream cannot be read.
 PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOptions& options);
+
+// A stock of sheets: the labels of the stream, each into the next cell from
+// the first cell on. For the printer a PDF of the sheets' size with the text
+// alone; for a preview the cells drawn too (a PNG: the first sheet).
+struct SheetOptions {
+  Stock stock;
+  int firstCell = 1;
+  bool forPrinter = false;
+  // Where each print of the stream begins (its first label); each on fresh
+  // sheets. Only the labels from `fromLabel` on are drawn, their sheets
+  // first in the picture.
+  std::vector<std::int64_t> printStarts = {0};
+  std::int64_t fromLabel = 0;
+};
+// Reads a printer stream from `fd` to its end and draws it onto sheets, into
+// `out` (a .pdf, or for a preview a .png), replaced whole at the end; throws
+// as renderPreview() does. The troubles name each label of the stream by
+// its number from 1; `labels` is how many the stream holds, by the paper
+// it moved.
+PreviewSummary renderSheets(int fd, const std::string& out, const SheetOptions& options);
 
 // The short report: a line a trouble, "label 2: line 1 runs past the right
 // edge of the label", then how many more, then a line for each face whose

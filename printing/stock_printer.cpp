@@ -64,17 +64,20 @@ class StockPrinter::Rows {
   }
 
   // A label: its five lines (a two-part label's To part), 40 bytes each.
+  // The parts of a two-part label stay side by side in one row where the
+  // row has places for both; a row of one place (a sheet's cells) takes
+  // them one after the other.
   void add(std::string_view lines) {
     ++labels_;
+    if (twoPart(job_) && layout_.across > 1 && filled_ + 2 > layout_.across) send();
     bool cut = false;
     if (twoPart(job_)) {
-      cut = put(from_.lines(1, 5));
-      cut = put(blanked(lines, 6)) || cut;
+      cut = place(from_.lines(1, 5));
+      cut = place(blanked(lines, 6)) || cut;
     } else {
-      cut = put(blanked(lines, 1));
+      cut = place(blanked(lines, 1));
     }
     if (cut) ++cut_;
-    if (filled_ + (twoPart(job_) ? 2 : 1) > layout_.across) send();
   }
   // What is left: a row not full.
   void finish() {
@@ -92,11 +95,14 @@ class StockPrinter::Rows {
     scratch_.assign(label.lines(first, first + LabelLines - 1));
     return scratch_;
   }
-  // Whether the place cuts some of the text.
-  bool put(std::string_view lines) {
-    const auto place = static_cast<std::size_t>(filled_++);
-    places_[place].assign(lines);
-    return cutAt(lines, layout_.widths[place]);
+  // Puts the lines in the next place, sending the row when it is full;
+  // whether the place cuts some of the text.
+  bool place(std::string_view lines) {
+    const auto at = static_cast<std::size_t>(filled_++);
+    places_[at].assign(lines);
+    const bool cut = cutAt(lines, layout_.widths[at]);
+    if (filled_ == layout_.across) send();
+    return cut;
   }
   void send() {
     progress_.at(static_cast<int>(std::min<std::uint64_t>(labels_, std::max(1, int{job_.copies}))));
@@ -139,12 +145,12 @@ StockPrinter::StockPrinter(PrinterStream& printer, const Stock& stock, ProgressL
       stopRequest_(std::move(stopRequest)) {}
 
 bool StockPrinter::plain(const PrintJob& job, const Stock& stock) {
-  if (stock.across != 1) return false;
+  if (stock.kind == StockKind::Sheet || stock.across != 1) return false;
   return twoPart(job) || std::lround(stock.pitchDown * 6) == 6;
 }
 
 int StockPrinter::labelsPerRow(const PrintJob& job, const Stock& stock) {
-  if (plain(job, stock)) return 1;
+  if (plain(job, stock) || stock.kind == StockKind::Sheet) return 1;
   return twoPart(job) ? stock.across / 2 : stock.across;
 }
 
@@ -154,7 +160,17 @@ int StockPrinter::streamWidth(const Stock& stock) {
 
 std::uint64_t StockPrinter::rowBytes(const PrintJob& job, const Stock& stock) {
   if (plain(job, stock)) return LabelPrinter::labelBytes(job);
-  return RowLayout::of(stock, streamWidth(stock)).rowBytes();
+  const RowLayout layout = layoutOf(stock);
+  // On sheets a two-part label is two cells, each a row of the reading.
+  const bool twoCells = stock.kind == StockKind::Sheet && twoPart(job);
+  return (twoCells ? 2 : 1) * layout.rowBytes();
+}
+
+RowLayout StockPrinter::layoutOf(const Stock& stock) {
+  // A sheet's labels are read as the screen's labels one across: each its
+  // cell's.
+  if (stock.kind == StockKind::Sheet) return RowLayout::of(Stock{}, PrinterStream::Width);
+  return RowLayout::of(stock, streamWidth(stock));
 }
 
 std::uint64_t StockPrinter::printBytes(const PrintJob& job, const Stock& stock,
@@ -164,9 +180,7 @@ std::uint64_t StockPrinter::printBytes(const PrintJob& job, const Stock& stock,
 }
 
 std::string StockPrinter::problem(const PrintJob& job, const Stock& stock) {
-  if (stock.kind != StockKind::Continuous)
-    return "'" + stock.name + "' is a stock of sheets, not of continuous labels for this printer";
-  if (plain(job, stock)) return "";
+  if (stock.kind == StockKind::Sheet || plain(job, stock)) return "";
   if (twoPart(job) && stock.across < 2) return "";
   if (labelsPerRow(job, stock) < 1)
     return "a two-part label takes two places across; '" + stock.name + "' has one";
@@ -197,8 +211,9 @@ void StockPrinter::printRecords(const PrintJob& job, const LabelPrinter::NextLin
     plain_.printRecords(job, next);
     return;
   }
-  const StreamWidth width(printer_, streamWidth(stock_));
-  const RowLayout layout = RowLayout::of(stock_, printer_.width());
+  const StreamWidth width(printer_, stock_.kind == StockKind::Sheet ? PrinterStream::Width
+                                                                     : streamWidth(stock_));
+  const RowLayout layout = layoutOf(stock_);
   if (!job.name.empty()) printer_.nameJob(job.name);
   try {
     PrintProgress progress(progressLine_, clock_, job.copies, stopRequest_);

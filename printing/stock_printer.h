@@ -21,7 +21,9 @@ namespace varnello {
 // and each row the stock's pitch of lines. Copies of a label fill the places
 // one after the other, so do the records of a merge; a last row that is not
 // full is left blank where it has no label. A two-part label takes two
-// places, its From part on the left of its To part.
+// places, its From part on the left of its To part. On a stock of sheets
+// the labels go out one across as the screen's, each two-part label as two
+// of them (From, To), for the preview's reading to draw into the cells.
 class StockPrinter {
  public:
   StockPrinter(PrinterStream& printer, const Stock& stock, ProgressLine progressLine = {},
@@ -48,6 +50,9 @@ class StockPrinter {
   // The stream's width for the stock: a stock wider than a narrow
   // carriage takes needs a wide one, 136 columns.
   static int streamWidth(const Stock& stock);
+  // The rows the job's bytes are laid out in: the stock's, or for a stock of
+  // sheets one label a row, each to be read into a cell.
+  static RowLayout layoutOf(const Stock& stock);
 
  private:
   class Rows;

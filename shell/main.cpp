@@ -9,6 +9,8 @@
 
 #include "cli/print_command.h"
 #include "preview/preview_picture.h"
+#include "preview/render_preview.h"
+#include "preview/sheet_document.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 #include "shell/terminal_picture_style.h"
@@ -16,6 +18,8 @@
 #include "stock/stock_files.h"
 #include "printing/stock_printer.h"
 #include "toolkit/devices/console_speaker.h"
+#include "toolkit/devices/document_printer_target.h"
+#include "toolkit/devices/printer_address.h"
 #include "toolkit/devices/printer_list.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
@@ -140,14 +144,46 @@ int main(int argc, char** argv) {
   // its temporary.
   RemoveLeftTemporaries(std::chrono::minutes(1));
 
+  // Sheets go into a PDF, continuous labels to a printer of ESC/P bytes.
+  const std::optional<std::string> printerText =
+      options.printer ? options.printer : defaultPrinterTarget();
+  const std::optional<PrinterAddress> address =
+      printerText ? parsePrinterTarget(*printerText).address : std::nullopt;
+  const bool pdfFile = address && address->kind == PrinterAddress::Kind::Path &&
+                       address->path.size() > 4 &&
+                       pictureKindFor(address->path) == PictureKind::Pdf;
+  const bool sheets = stock->kind == StockKind::Sheet;
+  if (sheets && !pdfFile && !(address && address->kind == PrinterAddress::Kind::Cups)) {
+    std::fprintf(stderr,
+                 "varnello: '%s' is a stock of sheets for a laser or inkjet printer: print it to a "
+                 "CUPS queue (--printer cups:QUEUE or ipp://...) or into --printer FILE.pdf\n",
+                 stock->name.c_str());
+    return 2;
+  }
+  if (!sheets && pdfFile) {
+    std::fprintf(stderr,
+                 "varnello: '%s' would be a PDF, which takes a stock of sheets; '%s' is continuous, "
+                 "printed as ESC/P\n",
+                 address->path.c_str(), stock->name.c_str());
+    return 2;
+  }
+
   // Whatever goes wrong (no terminal, an unknown terminal type) is said in one
   // line, after the terminal has been given back by the unwinding.
   try {
-    // `--printer preview:PICTURE` draws on the default stock.
-    PreviewPicture picture{PreviewOptions{}};
-    std::unique_ptr<PrinterTarget> target = options.printer
-                                                ? openPrinterTarget(*options.printer, &picture)
-                                                : openDefaultPrinterTarget();
+    // `--printer preview:PICTURE` draws on the stock.
+    PreviewOptions drawn;
+    if (stock->name != DefaultStockName) drawn.stock = LabelStock::of(*stock);
+    PreviewPicture picture{drawn};
+    SheetDocument document(*stock, 1);
+    std::unique_ptr<PrinterTarget> target;
+    if (sheets && pdfFile)
+      target = std::make_unique<DocumentPrinterTarget>(document, nullptr, address->path);
+    else if (sheets)
+      target = std::make_unique<DocumentPrinterTarget>(document, openPrinterTarget(*printerText));
+    else
+      target = options.printer ? openPrinterTarget(*options.printer, &picture)
+                               : openDefaultPrinterTarget();
     if (target && printerTimeout) target->setNoProgressTimeout(*printerTimeout);
     PrinterStream printer(target.get());
 

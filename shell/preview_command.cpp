@@ -50,11 +50,6 @@ Example:
 std::optional<LabelStock> stockOf(const PreviewCommandOptions& options, std::string& why) {
   // A stock of the table: the one named, or a default of the user's own.
   if (options.stockName || (!options.stock.name.empty() && options.stock.name != DefaultStockName)) {
-    if (options.stock.kind == StockKind::Sheet) {
-      why = "--stock: '" + options.stock.name + "' is a stock of sheets; 'varnello print --stock " +
-            options.stock.name + "' draws labels on it";
-      return std::nullopt;
-    }
     return LabelStock::of(options.stock);
   }
   LabelStock stock;
@@ -107,6 +102,11 @@ CLI::App& addPreviewCommand(CLI::App& app, PreviewCommandOptions& options) {
   preview.add_option("--stock", options.stockName,
                      "the label stock, a name of 'varnello --list-stocks' (default: its default)")
       ->type_name("NAME");
+  preview
+      .add_option("--first-cell", options.firstCell,
+                  "on a stock of sheets, begin at cell N of the first sheet (1: its top left)")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
   preview.add_option("--labels", options.labels, "draw only the first N labels")
       ->type_name("N")
       ->check(CLI::Validator(
@@ -134,6 +134,20 @@ std::string previewOptionsError(const PreviewCommandOptions& options) {
 
 int runPreviewCommand(const PreviewCommandOptions& options) {
   std::string why;
+  const bool sheets = options.stock.kind == StockKind::Sheet;
+  if (options.firstCell != 1 && !sheets)
+    why = "--first-cell is for a stock of sheets; '" + options.stock.name + "' is continuous";
+  else if (sheets && options.firstCell > options.stock.labelsPerSheet())
+    why = "--first-cell " + std::to_string(options.firstCell) + " is past the last of the " +
+          std::to_string(options.stock.labelsPerSheet()) + " labels of a sheet of " +
+          options.stock.name;
+  else if (sheets && pictureKindFor(options.output) != PictureKind::Pdf &&
+           pictureKindFor(options.output) != PictureKind::Png)
+    why = "--output: sheets of labels are drawn into OUT.pdf or OUT.png";
+  if (!why.empty()) {
+    std::fprintf(stderr, "varnello preview: %s\n", why.c_str());
+    return 2;
+  }
   PreviewOptions preview;
   const std::optional<LabelStock> stock = stockOf(options, why);
   if (!stock) {
@@ -154,7 +168,9 @@ int runPreviewCommand(const PreviewCommandOptions& options) {
   }
   int status = 0;
   try {
-    const PreviewSummary summary = renderPreview(fd, options.output, preview);
+    const PreviewSummary summary =
+        sheets ? renderSheets(fd, options.output, {options.stock, options.firstCell, false})
+               : renderPreview(fd, options.output, preview);
     std::fputs(troubleReport(summary).c_str(), stderr);
   } catch (const PreviewWriteError& failure) {
     std::fprintf(stderr, "varnello preview: %s\n", failure.what());

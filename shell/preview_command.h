@@ -19,6 +19,7 @@ struct PreviewCommandOptions {
   std::string model = "24pin";  // the printer the stream is for: 24pin or 9pin
   std::optional<std::int64_t> labels;
   std::optional<std::string> stockName;  // --stock NAME
+  int firstCell = 1;                     // of a stock of sheets
   Stock stock;                           // settled from the table of stocks
 };
 

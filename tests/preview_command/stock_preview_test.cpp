@@ -72,6 +72,8 @@ class StockPreview : public ScratchDirTest {
     ASSERT_EQ(varnello("print --merge seven.csv --stock continuous-3.5x15/16-3up --printer job.prn")
                   .status,
               0);
+    // The same records on the screen's stock, one across.
+    ASSERT_EQ(varnello("print --merge seven.csv --printer one.prn").status, 0);
   }
 };
 
@@ -197,6 +199,65 @@ TEST_F(StockPreview, APngHasTheFirstRowsTextWhereTheStockPutsEachLabel) {
   // Between the labels' texts, nothing.
   EXPECT_EQ(inkIn(image, 3.3, line, 1.2, 1.0 / 6), 0);
   cairo_surface_destroy(image);
+}
+
+// Avery 5160 from its datasheet: 2-5/8 x 1 in labels, 3 across at 2-3/4 in,
+// 10 down at 1 in, from 3/16 in left and 1/2 in top. Text begins an eighth
+// of an inch into a cell, 1/24 in below its top.
+TEST_F(StockPreview, ASheetPngHasEachLabelInItsCellFromTheFirstCellOn) {
+  const Ran drawn = varnello("preview one.prn --stock avery-5160 --first-cell 2 -o sheet.png");
+  ASSERT_EQ(drawn.status, 0) << drawn.out;
+  cairo_surface_t* image = cairo_image_surface_create_from_png("sheet.png");
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(image), static_cast<int>(8.5 * 150));
+  EXPECT_EQ(cairo_image_surface_get_height(image), 11 * 150);
+  auto textOf = [&](int cell) {
+    const int row = (cell - 1) / 3;
+    const int column = (cell - 1) % 3;
+    return inkIn(image, 3.0 / 16 + column * 2.75 + 0.125, 0.5 + row + 1.0 / 24 + 0.01, 0.6,
+                 1.0 / 6 - 0.02);
+  };
+  // The seven records of the stream in cells 2 to 8; the first and the ninth
+  // cells are blank.
+  EXPECT_EQ(textOf(1), 0);
+  for (int cell = 2; cell <= 8; ++cell) EXPECT_GT(textOf(cell), 20) << "cell " << cell;
+  EXPECT_EQ(textOf(9), 0);
+  cairo_surface_destroy(image);
+
+  // The same as a PDF: a page of US Letter, record 1 in cell 2.
+  ASSERT_EQ(varnello("preview one.prn --stock avery-5160 --first-cell 2 -o sheet.pdf").status, 0);
+  std::vector<Word> records(8);
+  for (const Word& word : pdfWords("sheet.pdf"))
+    for (std::size_t at = word.text.find("Name "); at != std::string::npos;
+         at = word.text.find("Name ", at + 1))
+      records.at(std::stoul(word.text.substr(at + 5))) = {word.x + 7.2 * static_cast<double>(at), word.y, "Name"};
+  for (int n = 1; n <= 7; ++n) {
+    SCOPED_TRACE(n);
+    const int cell = n + 1;
+    EXPECT_NEAR(records[n].x, (3.0 / 16 + ((cell - 1) % 3) * 2.75 + 0.125) * 72, 1.5);
+    EXPECT_NEAR(records[n].y, records[1].y + 72 * ((cell - 1) / 3), 1.0);
+  }
+  EXPECT_NE(commandOutput("pdfinfo sheet.pdf").find("612 x 792 pts (letter)"), std::string::npos);
+}
+
+TEST_F(StockPreview, ASheetIsDrawnIntoAPdfOrPngOnlyAndFromACellItHas) {
+  struct Refusal {
+    const char* args;
+    const char* said;
+  };
+  const Refusal cases[] = {
+      {"--stock avery-5160 -o -", "varnello preview: --output: sheets of labels are drawn into OUT.pdf or OUT.png\n"},
+      {"--stock avery-5160 --first-cell 31 -o a.pdf",
+       "varnello preview: --first-cell 31 is past the last of the 30 labels of a sheet of avery-5160\n"},
+      {"--first-cell 2 -o a.pdf",
+       "varnello preview: --first-cell is for a stock of sheets; 'continuous-3.5x15/16' is continuous\n"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Ran ran = varnello(std::string("preview job.prn ") + c.args);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, c.said);
+  }
 }
 
 }  // namespace

@@ -148,6 +148,11 @@ std::vector<Case> cases() {
       {"larger labels one across take the lines of their pitch", "continuous-4x1-7/16",
        job(LabelType::Standard, 2, ann), {}, "",
        row(40, {0}, {Ann}, 4) + row(40, {0}, {Ann}, 4)},
+      {"on sheets each label goes out as one across, for its cell", "avery-l7160",
+       job(LabelType::Standard, 1, {}), {r[0], r[1]}, "", row(40, {0}, {r[0]}) + row(40, {0}, {r[1]})},
+      {"on sheets a two-part label is two cells, From then To", "avery-5160",
+       job(LabelType::TwoPart, 1, sender), {r[0], r[1]}, "",
+       row(40, {0}, {Sender}) + row(40, {0}, {r[0]}) + row(40, {0}, {Sender}) + row(40, {0}, {r[1]})},
       {"upper case on every place", "continuous-3.5x15/16-2up",
        job(LabelType::Standard, 2, ann, true), {}, "",
        row(76, two,
@@ -236,8 +241,7 @@ TEST(StockPrinter, RefusesWhatTheStockCannotTake) {
   Stock low = shipped("continuous-3.5x15/16-2up");
   low.pitchDown = 0.5;
   low.labelHeight = 0.5;
-  EXPECT_EQ(StockPrinter::problem(standard, shipped("avery-l7160")),
-            "'avery-l7160' is a stock of sheets, not of continuous labels for this printer");
+  EXPECT_EQ(StockPrinter::problem(standard, shipped("avery-l7160")), "");
   EXPECT_EQ(StockPrinter::problem(standard, low),
             "'continuous-3.5x15/16-2up' is less than the five lines of a label from one label to "
             "the next");

@@ -196,11 +196,11 @@ class CupsPrinterTarget::Session {
   }
 
   // Opens the document: the request goes out, its data follows in send().
-  int startDocument(int jobId) {
+  int startDocument(int jobId, const std::string& format) {
     ipp_t* request = newRequest(IPP_OP_SEND_DOCUMENT);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-                 RawFormat);
+                 format.c_str());
     ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
     const http_status_t status =
         cupsSendRequest(http_, request, end_.resource.c_str(), CUPS_LENGTH_VARIABLE);
@@ -371,6 +371,11 @@ CupsPrinterTarget::~CupsPrinterTarget() { abortJob(); }
 
 void CupsPrinterTarget::nameJob(const std::string& name) { jobName_ = name; }
 
+bool CupsPrinterTarget::takeDocumentAs(const std::string& format) {
+  format_ = format;
+  return true;
+}
+
 void CupsPrinterTarget::startJob() {
   session_ = std::make_unique<Session>(endpointOf(address_), [this] { waiting(); });
   Session& session = *session_;
@@ -389,7 +394,7 @@ void CupsPrinterTarget::startJob() {
     jobId_ = ippGetInteger(id, 0);
   ippDelete(response);
   if (jobId_ <= 0) fail(err::DeviceIoError);
-  if (const int started = session.startDocument(jobId_)) fail(started, session.refusal());
+  if (const int started = session.startDocument(jobId_, format_)) fail(started, session.refusal());
 }
 
 void CupsPrinterTarget::write(std::span<const std::uint8_t> bytes) {
@@ -440,6 +445,7 @@ void CupsPrinterTarget::closeJob() noexcept {
   session_.reset();
   jobId_ = 0;
   jobName_ = DefaultJobName;
+  format_ = RawFormat;
 }
 
 void CupsPrinterTarget::abortJob() noexcept {

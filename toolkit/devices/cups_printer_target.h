@@ -35,6 +35,8 @@ class CupsPrinterTarget : public PrinterTarget {
   CupsPrinterTarget& operator=(const CupsPrinterTarget&) = delete;
 
   void nameJob(const std::string& name) override;
+  // The server converts a document for its printer: the next job goes as one.
+  bool takeDocumentAs(const std::string& format) override;
   void write(std::span<const std::uint8_t> bytes) override;
   // Ends the document and waits until the job is completed.
   void endJob() override;
@@ -53,6 +55,7 @@ class CupsPrinterTarget : public PrinterTarget {
 
   PrinterAddress address_;
   std::string jobName_ = DefaultJobName;
+  std::string format_ = "application/vnd.cups-raw";  // the next job's document-format
   std::unique_ptr<Session> session_;
   int jobId_ = 0;
 };

@@ -40,6 +40,11 @@ class PrinterTarget {
   // The name the next job goes by, for targets that keep jobs by name (a
   // CUPS queue); it lasts for that one job.
   virtual void nameJob(const std::string& /*name*/) {}
+  // Whether the target takes a whole document of `format` (a MIME type,
+  // such as application/pdf) for its printer, converting it as the printer
+  // needs (a CUPS queue); if so, the next job goes as one. A target that
+  // sends its bytes as they are takes none.
+  virtual bool takeDocumentAs(const std::string& /*format*/) { return false; }
   // How many bytes the printer stream gathers for each write: a printer gets
   // small blocks, so that a fault loses little of what is counted as sent and
   // a stop is heard soon; a regular file takes large ones, at less cost per

@@ -12,6 +12,8 @@ namespace varnello {
 namespace {
 
 constexpr int ColumnsPerInch = 10;
+// The left margin the set-up sequence sets, ESC "l" 10.
+constexpr int MarginColumns = 10;
 constexpr std::size_t LineLength = LabelBuffer::LineLength;
 
 }  // namespace
@@ -30,10 +32,10 @@ RowLayout RowLayout::of(const Stock& stock, int streamWidth) {
         static_cast<int>(std::lround(k * stock.acrossPitch() * ColumnsPerInch)));
   for (int k = 0; k + 1 < stock.across; ++k)
     layout.widths.push_back(std::min<int>(LineLength, layout.columns[k + 1] - layout.columns[k]));
-  // The stream ends a line that reaches its width: the last label's line
-  // stops a column short of it.
-  layout.widths.push_back(
-      std::clamp<int>(streamWidth - 1 - layout.columns.back(), 0, static_cast<int>(LineLength)));
+  // The printer's line holds the stream's columns less the left margin's:
+  // the last label's line stops at its end, before the printer wraps it.
+  layout.widths.push_back(std::clamp<int>(streamWidth - MarginColumns - layout.columns.back(), 0,
+                                          static_cast<int>(LineLength)));
   return layout;
 }
 

@@ -19,7 +19,7 @@ struct RowLayout {
   int linesPerLabel = 6;  // printed lines from one label's top to the next
   // From the left margin, where each label's lines begin, and how many bytes
   // of each 40-byte line print there: up to the next label's column, the
-  // last up to the end of the printer's line.
+  // last up to the end of the printer's line (its columns less the margin's).
   std::vector<int> columns;
   std::vector<int> widths;
 

@@ -25,7 +25,7 @@ class ScreenOnStockTest : public LabelPrinterTest {
 };
 
 std::string place(const std::string& left, const std::string& right) {
-  std::string line(76, ' ');
+  std::string line(70, ' ');
   line.replace(0, left.size(), left);
   line.replace(36, right.size(), right);
   return line + "\r\n";

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -151,6 +152,28 @@ TEST_F(StockPreview, EliteBeforeMovesTheColumnsAndTheListNamesEachLabelItMoved) 
     EXPECT_NE(drawn.out.find(said), std::string::npos) << said << drawn.out;
   EXPECT_EQ(drawn.out.find("label 1: "), std::string::npos) << drawn.out;
   EXPECT_EQ(drawn.out.find("label 7: "), std::string::npos) << drawn.out;
+}
+
+// What varnello print lays out on each stock of continuous labels prints on
+// them without trouble: every line within the printer's line and its label.
+TEST_F(StockPreview, EachStockAcrossPrintsItsLabelsWithinThemAndThePrintersLine) {
+  for (const char* stock : {"continuous-3.5x15/16-2up", "continuous-3.5x15/16-3up",
+                            "continuous-4x15/16-2up", "continuous-4x1-7/16"}) {
+    SCOPED_TRACE(stock);
+    const std::string printed = std::string("print --merge seven.csv --stock ") + stock + " --printer s.prn";
+    ASSERT_EQ(varnello(printed).status, 0);
+    const Ran drawn = varnello(std::string("preview s.prn --stock ") + stock + " -o -");
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    EXPECT_EQ(drawn.out.find(" !"), std::string::npos) << "no label in trouble:\n" << drawn.out;
+    EXPECT_EQ(drawn.out.find("label "), std::string::npos) << drawn.out;
+    // A label's lines one below the other.
+    const std::vector<std::string> lines = linesOf(drawn.out);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      if (lines[i].find("Name 1 ") != std::string::npos) {
+        EXPECT_NE(lines[i + 1].find("Street 1 "), std::string::npos) << drawn.out;
+      }
+    ::unlink("s.prn");
+  }
 }
 
 TEST_F(StockPreview, TheTerminalFramesTheLabelsOfARowSideBySide) {

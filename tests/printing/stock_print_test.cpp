@@ -94,7 +94,8 @@ struct Case {
 // The places by hand: the left margin stands over the first label; the next
 // begins a label and a gap (3.5 + 1/8 in, 36.25 columns of 10 cpi) further,
 // the third at 72.5 columns; a place holds up to the next one's column, the
-// last 40 bytes.
+// last what the printer's line holds after the margin's 10 columns (70 of
+// 80, on a wide carriage 126 of 136), at most 40 bytes.
 constexpr int TwoUp[] = {0, 36};
 constexpr int ThreeUp[] = {0, 36, 73};
 constexpr int FourInchTwoUp[] = {0, 41};  // 4 + 1/8 in: 41.25 columns
@@ -130,21 +131,21 @@ std::vector<Case> cases() {
            row(113, three, {r[6], blank, blank})},
       {"a merge of two records in two copies each", "continuous-3.5x15/16-2up",
        job(LabelType::Standard, 2, {}), {r[0], r[1]}, "",
-       row(76, two, {r[0], r[0]}) + row(76, two, {r[1], r[1]})},
+       row(70, two, {r[0], r[0]}) + row(70, two, {r[1], r[1]})},
       {"a font press before leaves the rows as they are", "continuous-3.5x15/16-3up",
        job(LabelType::Standard, 1, {}), {r[0], r[1], r[2]}, "\a\x1bM",
        row(113, three, {r[0], r[1], r[2]})},
       {"two-part labels two across: From beside To, row by row", "continuous-3.5x15/16-2up",
        job(LabelType::TwoPart, 1, sender), {r[0], r[1]}, "",
-       row(76, two, {Sender, r[0]}) + row(76, two, {Sender, r[1]})},
+       row(70, two, {Sender, r[0]}) + row(70, two, {Sender, r[1]})},
       {"two-part copies after a font press", "continuous-3.5x15/16-2up",
        job(LabelType::TwoPart, 2, sender), {}, "\a\x1b\x0e",
-       row(76, two, {Sender, Ann}) + row(76, two, {Sender, Ann})},
+       row(70, two, {Sender, Ann}) + row(70, two, {Sender, Ann})},
       {"two-part labels three across leave the third place blank", "continuous-3.5x15/16-3up",
        job(LabelType::TwoPart, 1, sender), {r[0]}, "", row(113, three, {Sender, r[0], blank})},
-      {"4 in labels two across: the last place stops short of the 80th column",
+      {"4 in labels two across: the last place stops at the end of the printer's line",
        "continuous-4x15/16-2up", job(LabelType::Standard, 2, ann), {}, "",
-       row(79, four, {Ann, Ann})},
+       row(70, four, {Ann, Ann})},
       {"larger labels one across take the lines of their pitch", "continuous-4x1-7/16",
        job(LabelType::Standard, 2, ann), {}, "",
        row(40, {0}, {Ann}, 4) + row(40, {0}, {Ann}, 4)},
@@ -155,7 +156,7 @@ std::vector<Case> cases() {
        row(40, {0}, {Sender}) + row(40, {0}, {r[0]}) + row(40, {0}, {Sender}) + row(40, {0}, {r[1]})},
       {"upper case on every place", "continuous-3.5x15/16-2up",
        job(LabelType::Standard, 2, ann, true), {}, "",
-       row(76, two,
+       row(70, two,
            {{"ANN SMITH", "12 MILL LANE, FLAT 2", "HOVE", "BN3 1AA", ""},
             {"ANN SMITH", "12 MILL LANE, FLAT 2", "HOVE", "BN3 1AA", ""}})},
   };
@@ -231,7 +232,7 @@ TEST(StockPrinter, BlankedPunctuationKeepsEveryLabelInItsColumn) {
   PrinterStream stream{&target};
   StockPrinter(stream, shipped("continuous-3.5x15/16-2up")).print(job);
   const Label blanked{"St  Ann s", "Hove  BN3", "", "", ""};
-  EXPECT_EQ(target.text(), SetUpBytes + row(76, {0, 36}, {blanked, blanked}));
+  EXPECT_EQ(target.text(), SetUpBytes + row(70, {0, 36}, {blanked, blanked}));
 }
 
 TEST(StockPrinter, RefusesWhatTheStockCannotTake) {
@@ -257,9 +258,11 @@ TEST(StockPrinter, CountsTheLabelsWhosePlaceCutsTheirText) {
     std::uint64_t cut;
   };
   const std::vector<Cut> cases = {
-      {"36 characters fit the first place", {std::string(36, 'x')}, 2, 0},
-      {"a 37th is cut from the first place, not the second", {"", "", "", "", std::string(37, 'x')}, 3, 2},
-      {"trailing spaces are never text", {std::string(36, 'x') + "    "}, 2, 0},
+      // The places hold 36 and 34: the printer's line ends at the 70th column.
+      {"34 characters fit every place", {std::string(34, 'x')}, 2, 0},
+      {"a 35th is cut from the last place, not the first", {"", "", "", "", std::string(35, 'x')}, 3, 1},
+      {"a 37th is cut from both", {std::string(37, 'x')}, 3, 3},
+      {"trailing spaces are never text", {std::string(34, 'x') + "    "}, 2, 0},
   };
   for (const Cut& c : cases) {
     SCOPED_TRACE(c.name);

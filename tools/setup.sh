@@ -20,7 +20,8 @@ build_packages=(cmake g++ make pkg-config dpkg-dev
 # openssl: the tests make their TLS certificates with it;
 # iproute2: ss, with which a test breaks a connection to the test's cupsd;
 # xterm, xvfb, xdotool: the end-to-end tests drive the screen in a real xterm
-# on a private X display and type into it;
+# on a private X display and type into it; ncurses-term: the terminfo of
+# xterm-direct, on which a test draws in direct colour;
 # lintian: the package check holds the package against Debian's policy.
 test_packages=(libgtest-dev libgmock-dev googletest
   libbenchmark-dev tmux time
@@ -30,7 +31,7 @@ test_packages=(libgtest-dev libgmock-dev googletest
   locales x11-utils
   cups cups-client cups-bsd
   openssl iproute2
-  xterm xvfb xdotool
+  xterm xvfb xdotool ncurses-term
   lintian)
 # devscripts: hardening-check, which the package check runs on the program;
 # its recommends (a mail transport among them) are not wanted here.

@@ -49,26 +49,40 @@ void applySgr(const std::vector<int>& codes, ScreenCell& pen) {
       pen.reverse = false;
     } else if (c >= 30 && c <= 37) {
       pen.fg = c - 30;
+      pen.fgRgb = -1;
     } else if (c == 39) {
       pen.fg = -1;
+      pen.fgRgb = -1;
     } else if (c >= 40 && c <= 47) {
       pen.bg = c - 40;
+      pen.bgRgb = -1;
     } else if (c == 49) {
       pen.bg = -1;
+      pen.bgRgb = -1;
     } else if (c >= 90 && c <= 97) {
       pen.fg = c - 90 + 8;
+      pen.fgRgb = -1;
     } else if (c >= 100 && c <= 107) {
       pen.bg = c - 100 + 8;
+      pen.bgRgb = -1;
     } else if (c == 38 || c == 48 || c == 58) {
       int value = -1;
+      int rgb = -1;
       if (i + 2 < codes.size() && codes[i + 1] == 5) {
         value = codes[i + 2];
         i += 2;
       } else if (i + 4 < codes.size() && codes[i + 1] == 2) {
+        rgb = codes[i + 2] << 16 | codes[i + 3] << 8 | codes[i + 4];
         i += 4;
       }
-      if (c == 38) pen.fg = value;
-      if (c == 48) pen.bg = value;
+      if (c == 38) {
+        pen.fg = value;
+        pen.fgRgb = rgb;
+      }
+      if (c == 48) {
+        pen.bg = value;
+        pen.bgRgb = rgb;
+      }
     }
   }
 }

@@ -18,6 +18,9 @@ struct ScreenCell {
   bool lineDrawing = false;
   int fg = -1;  // 0-255, -1 for the terminal's default
   int bg = -1;
+  // A direct colour, 0xRRGGBB (fg and bg are -1 then); -1 for none.
+  int fgRgb = -1;
+  int bgRgb = -1;
 };
 
 struct CellPos {

@@ -132,6 +132,32 @@ std::string typeName(const ::testing::TestParamInfo<TerminalType>& param) {
 INSTANTIATE_TEST_SUITE_P(EndToEndTerminalTypes, EndToEndTerminalType, ::testing::ValuesIn(kTypes),
                          typeName);
 
+// With direct colour the PC's colours are drawn as they are: the window's
+// light grey is #AAAAAA, its yellow captions #FFFF55.
+TEST(EndToEndTerminalColours, DirectColourDrawsThePcsColoursExactly) {
+  TempDir dir;
+  TempDir printerDir;
+  TmuxSession::Options options;
+  options.env = {"TERM=xterm-direct"};
+  TmuxSession tmux(dir.path(), {"--printer", printerDir.file("out.prn")}, 80, 25, options);
+  const LayoutCells main = mainWindowCells();
+  ASSERT_TRUE(tmux.waitForText("Label Name")) << tmux.screenText();
+  tmux.settle();
+  const Screen screen = tmux.screen();
+  for (const ScreenCell& cell : captionCells(screen, main, "Btn2Part", 6)) {
+    EXPECT_EQ(cell.bgRgb, 0xAAAAAA);
+    EXPECT_EQ(cell.fgRgb, 0xFFFF55);
+  }
+  // Black is number 0, which direct-colour terminfo gives to the terminal's
+  // own black, as the first eight numbers.
+  for (const ScreenCell& cell : captionCells(screen, main, "BtnSave", 4)) {
+    EXPECT_EQ(cell.bgRgb, 0xAAAAAA);
+    EXPECT_EQ(cell.fg, 0);
+  }
+  const CellPos line = main.at("Text1");
+  EXPECT_EQ(screen.at(line.row, line.col + 1).bgRgb, 0x0000AA) << "the blue label lines";
+}
+
 class EndToEndNoAlternateScreen : public ::testing::TestWithParam<const char*> {};
 
 // A terminal without an alternate screen keeps what was drawn on it: at Exit

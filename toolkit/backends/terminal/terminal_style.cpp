@@ -70,6 +70,7 @@ TerminalStyle styleOf(const Cell& cell, ColorDepth depth, bool canDim) {
   const bool unusable = cell.fg == Color::DarkGrey;
   switch (depth) {
     case ColorDepth::Direct:
+      // Black is 0, which direct-colour terminals take for their own black.
       style.fg = static_cast<int>(pcColorRgb(cell.fg));
       style.bg = static_cast<int>(pcColorRgb(cell.bg));
       break;

@@ -103,43 +103,6 @@ std::uint32_t controlCodes(const std::uint8_t* bytes, std::size_t at, std::size_
   return mask;
 }
 
-// Items that differ mostly differ early (a To part from the From part, one
-// name from the next): their first sixteen bytes settle it without a call.
-bool sameBytes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.size() >= 16 && std::memcmp(a.data(), b.data(), 16) != 0) return false;
-  return a == b;
-}
-
-// Whether two items of one length have the same control codes in the same
-// places; every other byte takes a column, whatever it is.
-bool sameControlCodes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto* x = reinterpret_cast<const std::uint8_t*>(a.data());
-  const auto* y = reinterpret_cast<const std::uint8_t*>(b.data());
-  const std::size_t count = a.size();
-#if defined(__SSE2__)
-  if (count >= 16) {
-    // A byte pair differs where the bytes differ and the lower is a code.
-    const __m128i last = _mm_set1_epi8(31);
-    const auto differ = [&](std::size_t at) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + at));
-      const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + at));
-      const __m128i lower = _mm_min_epu8(p, q);
-      return _mm_andnot_si128(_mm_cmpeq_epi8(p, q),
-                              _mm_cmpeq_epi8(_mm_min_epu8(lower, last), lower));
-    };
-    __m128i found = differ(count - 16);  // the last sixteen, some looked at twice
-    for (std::size_t at = 0; at + 16 <= count; at += 16) found = _mm_or_si128(found, differ(at));
-    return _mm_movemask_epi8(found) == 0;
-  }
-#endif
-  for (std::size_t i = 0; i < count; ++i) {
-    if ((!takesAColumn(x[i]) || !takesAColumn(y[i])) && x[i] != y[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool PrinterStream::Sequence::take(std::uint8_t byte) {
@@ -344,42 +307,10 @@ bool PrinterStream::goesOutUnchangedFrom(std::string_view text, int startColumn)
   return column == static_cast<std::size_t>(startColumn);
 }
 
-bool PrinterStream::goesOutUnchangedAgain(std::string_view text) {
-  // The verdict on an item depends on the column and where its control codes
-  // stand, and which they are; the rest of the state only ever says no, and
-  // says it here. So an item the same as one remembered, or laid out as one
-  // (the next label's To part after this one's), is judged as that was.
-  const bool asChecked = sequence_.left == 0 && !(afterCr_ && text.front() == LineFeed);
-  if (asChecked) {
-    for (RememberedItem& item : checked_) {
-      if (item.column == column_ && sameBytes(item.bytes, text)) {
-        item.lastUse = ++uses_;
-        return true;
-      }
-    }
-    for (RememberedItem& item : checked_) {
-      if (item.column == column_ && sameControlCodes(item.bytes, text)) {
-        item.lastUse = ++uses_;
-        return true;
-      }
-    }
-  }
-  if (!goesOutUnchanged(text)) return false;
-  if (text.size() <= MaxCheckedItem) {
-    RememberedItem& oldest = *std::min_element(
-        checked_.begin(), checked_.end(),
-        [](const RememberedItem& a, const RememberedItem& b) { return a.lastUse < b.lastUse; });
-    oldest.bytes.assign(text);
-    oldest.column = column_;
-    oldest.lastUse = ++uses_;
-  }
-  return true;
-}
-
 void PrinterStream::printRepeated(std::string_view text, std::size_t times) {
   requireTarget();
   if (times == 0 || text.empty()) return;
-  if (!goesOutUnchangedAgain(text)) {
+  if (!goesOutUnchanged(text)) {
     for (std::size_t i = 0; i < times; ++i) sendItem(text);
     return;
   }
@@ -391,7 +322,7 @@ void PrinterStream::printRepeated(std::string_view text, std::size_t times) {
 bool PrinterStream::printIfUnchanged(std::string_view text) {
   requireTarget();
   if (text.empty()) return true;
-  if (!goesOutUnchangedAgain(text)) return false;
+  if (!goesOutUnchanged(text)) return false;
   append(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   afterCr_ = false;
   return true;

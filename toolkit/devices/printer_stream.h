@@ -143,9 +143,6 @@ class PrinterStream {
   // The same outside a control sequence and not right after a CR, from
   // `column`.
   static bool goesOutUnchangedFrom(std::string_view text, int column);
-  // The same for a non-empty item, from what is remembered of the items that
-  // lately went out unchanged where it can be.
-  bool goesOutUnchangedAgain(std::string_view text);
   void put(std::uint8_t byte);
   void append(const std::uint8_t* bytes, std::size_t count);
   void lineEnd();
@@ -166,18 +163,6 @@ class PrinterStream {
   Sequence sequence_;
   std::function<void()> stopCheck_;
   std::function<void()> progressHook_;
-
-  // Items lately found to go out unchanged, with the column each was checked
-  // in: one that comes again (a From part, blank lines), or one laid out as
-  // one of them (the next label's To part), is compared, not checked again.
-  struct RememberedItem {
-    std::string bytes;
-    int column = 0;
-    std::uint64_t lastUse = 0;
-  };
-  static constexpr std::size_t MaxCheckedItem = 4096;
-  std::array<RememberedItem, 3> checked_;
-  std::uint64_t uses_ = 0;
 };
 
 }  // namespace varnello

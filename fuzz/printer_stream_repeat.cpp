@@ -37,9 +37,8 @@ class KeptBytes : public PrinterTarget {
 
 // The input is a list of steps: a byte whose low three bits say what to do (a
 // print, a repeated print, a line, a print only as it stands, the item as
-// lines only as they stand, judging the item, sending an item judged before,
-// the item as lines between two items judged before)
-// and whose high bits how often (or how wide, or which), a length, then the
+// lines only as they stand, judging the item, sending an item judged before;
+// 7 is a print too) and whose high bits how often (or how wide, or which), a length, then the
 // item. Items come again by reference to an earlier one, so that what the
 // stream remembers of them is put to the test.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,27 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t times = step >> 3;
     switch (step & 7) {
-      case 7:
-        // Lines of 16 + `times` bytes between two items judged before.
-        if (checked.size() >= 2) {
-          const std::size_t width = 16 + times;
-          const PrinterStream::CheckedItem& before = checked[times % checked.size()];
-          const PrinterStream::CheckedItem& after = checked[(times + 1) % checked.size()];
-          std::string lines;
-          for (std::size_t i = 0; i + width <= item.size(); i += width)
-            lines.append(item.substr(i, width)).append("\r\n");
-          const std::string_view whole = item.substr(0, item.size() / width * width);
-          if (repeated.printLinesIfUnchanged(before, whole, width, after)) {
-            single.print(before.bytes());
-            single.print(lines);
-            single.print(after.bytes());
-            require(mirror.printIfUnchanged(before.bytes()) && mirror.printIfUnchanged(lines) &&
-                        mirror.printIfUnchanged(after.bytes()),
-                    "a label that went out as it stands would part by part");
-          }
-          break;
-        }
-        [[fallthrough]];
+      case 7:  // once the lines between two judged items, now a print
       case 0:
         repeated.print(item);
         single.print(item);

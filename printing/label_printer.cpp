@@ -143,7 +143,6 @@ void LabelPrinter::printRecords(const PrintJob& job, const NextLines& next) {
       fromItem_ = printer_.check(firstPart_);
       toBlankRun_ = printer_.check(fewBlankLines(job.SkipAfter));
     }
-    const bool wholeLabels = twoPart && fromItemHasBlankRun(job) && toBlankRunIsItem(job);
     bool first = true;
     std::string_view records;
     while (next(records)) {
@@ -151,17 +150,6 @@ void LabelPrinter::printRecords(const PrintJob& job, const NextLines& next) {
         recordLines_.assign(records);
         for (char& c : recordLines_) c = upperCase(c);
         records = recordLines_;
-      }
-      // One copy of each label after the first, as the stream takes them
-      // whole where it can: the loop a merge spends its time in.
-      if (wholeLabels && job.copies == 1 && !first) {
-        while (records.size() >= RecordBytes) {
-          progress.at(1);
-          if (!printer_.printLinesIfUnchanged(fromItem_, records.substr(0, RecordBytes),
-                                              LabelBuffer::LineLength, toBlankRun_))
-            break;
-          records.remove_prefix(RecordBytes);
-        }
       }
       for (; records.size() >= RecordBytes; records.remove_prefix(RecordBytes)) {
         const std::string_view lines = records.substr(0, RecordBytes);
@@ -258,24 +246,14 @@ bool LabelPrinter::fromItemHasBlankRun(const PrintJob& job) const {
   return firstPart_.size() > 5 * LineBytes || job.SkipBefore < 0;
 }
 
-// The blank lines after the To part are one judged item (few, or none).
-bool LabelPrinter::toBlankRunIsItem(const PrintJob& job) const {
-  return !toBlankRun_.bytes().empty() || job.SkipAfter < 0;
-}
-
 void LabelPrinter::sendRecordTwoPart(std::string_view toLines, const PrintJob& job, bool first,
                                      PrintProgress& progress) {
   const std::string_view fromPart = std::string_view(firstPart_).substr(0, 5 * LineBytes);
   // As sendWithBlankRun() sends the From part, from the item judged once.
   const bool fromWithBlankRun = fromItemHasBlankRun(job);
-  const bool toWithBlankRun = toBlankRunIsItem(job);
   bool toPartMade = false;
   for (int copy = 1; copy <= job.copies; ++copy) {
     progress.at(copy);
-    // The whole label in one go, where the stream can tell at once.
-    if (!(first && copy == 1) && fromWithBlankRun && toWithBlankRun &&
-        printer_.printLinesIfUnchanged(fromItem_, toLines, LabelBuffer::LineLength, toBlankRun_))
-      continue;
     if (first && copy == 1) {
       sendFirstCopyPart(fromPart);
       sendBlankRun(job.SkipBefore, copy, progress);

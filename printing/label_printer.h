@@ -86,7 +86,6 @@ class LabelPrinter {
   void sendRecordTwoPart(std::string_view toLines, const PrintJob& job, bool first,
                          PrintProgress& progress);
   bool fromItemHasBlankRun(const PrintJob& job) const;
-  bool toBlankRunIsItem(const PrintJob& job) const;
   // A part and its blank lines as one item where the stream takes it as it
   // stands (the bytes of the part and its blank lines one by one, as at
   // column 0 every item of whole lines does), else one by one.

@@ -196,65 +196,6 @@ TEST(PrinterStreamRepeatTest, AnItemJudgedOnceIsSentExactlyWhenItsBytesWouldBe) 
   EXPECT_EQ(visible(judgedTarget.text()), visible(plainTarget.text()));
 }
 
-// Lines between two items judged before go out as a print of the three one
-// after the other, or not at all: also right after a CR, where an LF that
-// comes first is one the stream drops, and an LF after nothing sent still
-// is.
-TEST(PrinterStreamRepeatTest, LinesBetweenJudgedItemsGoOutAsPrintsOfTheThreeOrNotAtAll) {
-  const std::string from = fiveLines() + " \r\n \r\n";
-  const std::string label = std::string(40, 'a') + std::string(40, 'b');
-  const struct {
-    const char* what;
-    std::string first;  // printed before the items are judged
-    std::string before;
-    std::string lines;
-    std::string after;
-    std::string then;  // printed after they are judged
-    bool sent;
-  } cases[] = {
-      {"a label at the start of a line", "", from, label, " \r\n", "", true},
-      {"no blank lines after", "", from, label, "", "", true},
-      {"right after a CR", "", from, label, " \r\n", "A\r", true},
-      {"an LF first right after a CR", "", "", "", "\nA\r\n", "A\r", false},
-      {"no lines, right after a CR", "", "", "", " \r\n", "A\r", true},
-      {"nothing at all, right after a CR", "", "", "", "", "A\r", true},
-      {"judged elsewhere", "ABC", from, label, " \r\n", "\r\n", false},
-      {"not at the start of a line", "", from, label, " \r\n", "ABC", false},
-      {"a control code in the lines", "", from, std::string(39, 'a') + '\a' + std::string(40, 'b'),
-       " \r\n", "", false},
-      {"a part that does not go out as it stands", "", std::string(80, 'w') + "\r\n", label,
-       " \r\n", "", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string composed;
-    for (std::size_t i = 0; i + 40 <= c.lines.size(); i += 40)
-      composed += c.lines.substr(i, 40) + "\r\n";
-    MemoryPrinterTarget lines, printed;
-    PrinterStream a{&lines}, b{&printed};
-    a.print(c.first);
-    b.print(c.first);
-    const PrinterStream::CheckedItem before = a.check(c.before);
-    const PrinterStream::CheckedItem after = a.check(c.after);
-    a.print(c.then);
-    b.print(c.then);
-    const bool sent = a.printLinesIfUnchanged(before, c.lines, 40, after);
-    EXPECT_EQ(sent, c.sent);
-    if (sent) {
-      b.print(c.before);
-      b.print(composed);
-      b.print(c.after);
-    }
-    // What the stream knows of the bytes before goes on as it does.
-    a.print("\nQ");
-    b.print("\nQ");
-    EXPECT_EQ(a.column(), b.column());
-    a.endJob();
-    b.endJob();
-    EXPECT_EQ(visible(lines.text()), visible(printed.text()));
-  }
-}
-
 TEST(PrinterStreamRepeatTest, WithoutAPortRepeatingFailsLikePrinting) {
   PrinterStream noPort{nullptr};
   try {

@@ -418,43 +418,6 @@ bool PrinterStream::printLinesIfUnchanged(std::string_view lines, std::size_t wi
   return true;
 }
 
-bool PrinterStream::printLinesIfUnchanged(const CheckedItem& before, std::string_view lines,
-                                          std::size_t width, const CheckedItem& after) {
-  requireTarget();
-  // An item judged unchanged ends in the column it began in, and not right
-  // after a CR; so do the lines. Right after a CR an LF that comes first,
-  // of `before` or, with neither it nor lines, of `after`, would be dropped.
-  const std::string_view first =
-      before.bytes_.empty() && lines.empty() ? after.bytes() : before.bytes();
-  if (!before.unchanged_ || !after.unchanged_ || before.column_ != 0 || after.column_ != 0 ||
-      column_ != 0 || sequence_.left != 0 ||
-      (afterCr_ && !first.empty() && first.front() == LineFeed))
-    return false;
-#if defined(__SSE2__)
-  if (width < 16 || width >= static_cast<std::size_t>(Width)) return false;
-  const std::size_t count =
-      width == LabelLineWidth ? lines.size() / LabelLineWidth : lines.size() / width;
-  if (count * width != lines.size()) return false;
-  const std::size_t lineBytes = count * (width + LineEnd.size());
-  const std::size_t size = before.bytes_.size() + lineBytes + after.bytes_.size();
-  if (buffer_.size() - used_ < size) return false;
-  std::uint8_t* at = buffer_.data() + used_;
-  if (!before.bytes_.empty()) std::memcpy(at, before.bytes_.data(), before.bytes_.size());
-  at += before.bytes_.size();
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(lines.data());
-  const bool codes = width == LabelLineWidth ? copyLines<LabelLineWidth>(at, bytes, count)
-                                             : copyLines(at, bytes, count, width);
-  if (codes) return false;
-  if (!after.bytes_.empty()) std::memcpy(at + lineBytes, after.bytes_.data(), after.bytes_.size());
-  used_ += size;
-  // Nothing sent leaves the stream right after a CR if it was.
-  if (size != 0) afterCr_ = false;
-  return true;
-#else
-  return false;
-#endif
-}
-
 void PrinterStream::sendBuffer() {
   if (used_ == 0) return;
   const std::size_t count = used_;

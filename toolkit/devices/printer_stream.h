@@ -94,14 +94,6 @@ class PrinterStream {
   // sequence, when every byte takes a column and the lines are narrower
   // than the page: so the lines of a label are checked in one look.
   bool printLinesIfUnchanged(std::string_view lines, std::size_t width);
-  // `before`, the lines as above, then `after`, when one look tells that all
-  // three go out byte for byte (the stream at the start of a line, both items
-  // judged there and found to go out as they stand, room for all in the
-  // buffer), and whether they did; else nothing is sent, and the caller
-  // sends them one by one. A merge's label is its From part, its To part and
-  // the blank lines after it.
-  bool printLinesIfUnchanged(const CheckedItem& before, std::string_view lines, std::size_t width,
-                             const CheckedItem& after);
   // Hands what is buffered to the target; what was sent stays sent.
   void flush();
   // The end of a print command: flush and end the target's job.

@@ -36,10 +36,9 @@ class KeptBytes : public PrinterTarget {
 }  // namespace varnello
 
 // The input is a list of steps: a byte whose low three bits say what to do (a
-// print, a repeated print, a line, a print only as it stands, the item as
-// lines only as they stand, judging the item, sending an item judged before;
-// 7 is a print too) and whose high bits how often (or how wide, or which), a length, then the
-// item. Items come again by reference to an earlier one, so that what the
+// print, a repeated print, a line, a print only as it stands, judging the
+// item, sending an item judged before; 4 and 7 are prints too) and whose high
+// bits how often (or which), a length, then the item. Items come again by reference to an earlier one, so that what the
 // stream remembers of them is put to the test.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace varnello;
@@ -65,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t times = step >> 3;
     switch (step & 7) {
+      case 4:  // once lines only as they stand, now a print
       case 7:  // once the lines between two judged items, now a print
       case 0:
         repeated.print(item);
@@ -86,19 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         single.printLine(item);
         mirror.printLine(item);
         break;
-      case 4: {
-        // The item as lines of `times` + 1 bytes, each with its CR LF.
-        const std::size_t width = times + 1;
-        std::string lines;
-        for (std::size_t i = 0; i + width <= item.size(); i += width)
-          lines.append(item.substr(i, width)).append("\r\n");
-        const std::string_view whole = item.substr(0, item.size() / width * width);
-        if (repeated.printLinesIfUnchanged(whole, width)) {
-          single.print(lines);
-          require(mirror.printIfUnchanged(lines), "lines that went out as they stand would");
-        }
-        break;
-      }
       case 5:
         checked.push_back(repeated.check(item));
         break;

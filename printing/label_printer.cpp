@@ -141,7 +141,6 @@ void LabelPrinter::printRecords(const PrintJob& job, const NextLines& next) {
                    firstPart_);
       // Judged where every label's parts begin: at the start of a line.
       fromItem_ = printer_.check(firstPart_);
-      toBlankRun_ = printer_.check(fewBlankLines(job.SkipAfter));
     }
     bool first = true;
     std::string_view records;
@@ -251,7 +250,7 @@ void LabelPrinter::sendRecordTwoPart(std::string_view toLines, const PrintJob& j
   const std::string_view fromPart = std::string_view(firstPart_).substr(0, 5 * LineBytes);
   // As sendWithBlankRun() sends the From part, from the item judged once.
   const bool fromWithBlankRun = fromItemHasBlankRun(job);
-  bool toPartMade = false;
+  printedLines(toLines, false, fewBlankLines(job.SkipAfter), secondPart_);
   for (int copy = 1; copy <= job.copies; ++copy) {
     progress.at(copy);
     if (first && copy == 1) {
@@ -262,18 +261,6 @@ void LabelPrinter::sendRecordTwoPart(std::string_view toLines, const PrintJob& j
     } else {
       printer_.printRepeated(fromPart, 1);
       sendBlankRun(job.SkipBefore, copy, progress);
-    }
-    if (printer_.printLinesIfUnchanged(toLines, LabelBuffer::LineLength)) {
-      if (!toBlankRun_.bytes().empty() && printer_.printIfUnchanged(toBlankRun_)) {
-        progress.at(copy);
-      } else {
-        sendBlankRun(job.SkipAfter, copy, progress);
-      }
-      continue;
-    }
-    if (!toPartMade) {
-      printedLines(toLines, false, fewBlankLines(job.SkipAfter), secondPart_);
-      toPartMade = true;
     }
     sendWithBlankRun(std::string_view(secondPart_).substr(0, 5 * LineBytes), secondPart_,
                      job.SkipAfter, copy, progress);

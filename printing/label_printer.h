@@ -81,8 +81,7 @@ class LabelPrinter {
   void sendTwoPart(std::size_t partBytes, const PrintJob& job, bool first,
                    PrintProgress& progress);
   // sendTwoPart() for a label whose To part is `toLines`, 40 bytes each, end
-  // to end; secondPart_ is made of them only where the stream cannot take
-  // them as they stand.
+  // to end.
   void sendRecordTwoPart(std::string_view toLines, const PrintJob& job, bool first,
                          PrintProgress& progress);
   bool fromItemHasBlankRun(const PrintJob& job) const;
@@ -105,10 +104,9 @@ class LabelPrinter {
   std::string secondPart_;
   // A record's lines upper-cased.
   std::string recordLines_;
-  // A merge's From part with its blank lines, and the blank lines after each
-  // To part, where they are few, as the stream judged them.
+  // A merge's From part with its blank lines, where they are few, as the
+  // stream judged it.
   PrinterStream::CheckedItem fromItem_;
-  PrinterStream::CheckedItem toBlankRun_;
 };
 
 }  // namespace varnello

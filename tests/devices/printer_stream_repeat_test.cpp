@@ -121,52 +121,6 @@ TEST(PrinterStreamRepeatTest, AnItemThatComesAgainGoesOutAsPrintingItWhereItNowS
   EXPECT_EQ(visible(repeated.text()), visible(oneByOne.text()));
 }
 
-// Lines sent only as they stand go out as a print of them with their CR LFs,
-// or not at all, also where the buffer has no room left for them.
-TEST(PrinterStreamRepeatTest, LinesSentOnlyAsTheyStandGoOutAsAPrintOfThemOrNotAtAll) {
-  const std::string label = std::string(40, 'a') + std::string(40, 'b') + std::string(40, '\x99');
-  const struct {
-    const char* what;
-    std::string before;
-    std::string lines;
-    std::size_t width;
-    bool sent;
-  } cases[] = {
-      {"label lines at the start of a line", "", label, 40, true},
-      {"after a line", "xyz\r\n", label, 40, true},
-      {"lines of 17", "", std::string(34, 'q'), 17, true},
-      {"lines narrower than sixteen", "", "abcdefgh", 4, true},
-      {"right after a CR", "A\r", label, 40, true},
-      {"not at the start of a line", "ABC", label, 40, false},
-      {"inside a control sequence", "\x1b", label, 40, false},
-      {"a control code in a line", "", std::string(39, 'a') + '\0' + std::string(40, 'b'), 40,
-       false},
-      {"ESC in a line", "", std::string(20, 'a') + "\x1b" "E" + std::string(18, 'b'), 40, false},
-      {"lines as wide as the page", "", std::string(160, 'w'), 80, false},
-      {"bytes that are no whole lines", "", std::string(41, 'a'), 40, false},
-      {"the buffer all but full", std::string(PrinterStream::BlockSize - 10, 'F') + "\r\n",
-       label, 40, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string composed;
-    for (std::size_t i = 0; i + c.width <= c.lines.size(); i += c.width)
-      composed += c.lines.substr(i, c.width) + "\r\n";
-    MemoryPrinterTarget lines, printed;
-    PrinterStream a{&lines}, b{&printed};
-    a.print(c.before);
-    b.print(c.before);
-    EXPECT_EQ(a.printLinesIfUnchanged(c.lines, c.width), c.sent);
-    if (c.sent) b.print(composed);
-    a.print("\nQ");
-    b.print("\nQ");
-    EXPECT_EQ(a.column(), b.column());
-    a.endJob();
-    b.endJob();
-    EXPECT_EQ(visible(lines.text()), visible(printed.text()));
-  }
-}
-
 // An item judged once is sent as printIfUnchanged() of its bytes sends them
 // where it is sent: judged again where the stream stands elsewhere.
 TEST(PrinterStreamRepeatTest, AnItemJudgedOnceIsSentExactlyWhenItsBytesWouldBe) {

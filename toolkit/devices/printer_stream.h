@@ -87,13 +87,6 @@ class PrinterStream {
     }
     return printJudgedItem(item);
   }
-  // Lines of `width` bytes (`lines` holds them end to end), each followed by
-  // CR LF, if they go out byte for byte as printIfUnchanged() of them with
-  // their CR LFs would send them, and whether they did; when they would not,
-  // nothing is sent. They do at the start of a line, outside a control
-  // sequence, when every byte takes a column and the lines are narrower
-  // than the page: so the lines of a label are checked in one look.
-  bool printLinesIfUnchanged(std::string_view lines, std::size_t width);
   // Hands what is buffered to the target; what was sent stays sent.
   void flush();
   // The end of a print command: flush and end the target's job.

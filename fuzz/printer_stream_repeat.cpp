@@ -38,8 +38,8 @@ class KeptBytes : public PrinterTarget {
 // The input is a list of steps: a byte whose low three bits say what to do (a
 // print, a repeated print, a line, a print only as it stands, judging the
 // item, sending an item judged before; 4 and 7 are prints too) and whose high
-// bits how often (or which), a length, then the item. Items come again by reference to an earlier one, so that what the
-// stream remembers of them is put to the test.
+// bits how often (or which), a length, then the item. Items come again by
+// reference to an earlier one, as a From part and blank lines do.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace varnello;
   KeptBytes repeatedTarget, singleTarget, mirrorTarget;

@@ -96,20 +96,16 @@ void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
   const int last = job.type == LabelType::TwoPart ? 10 : 5;
   runJob(job, [&](PrintProgress& progress) {
     bool first = true;
-    bool fromPartKept = false;  // firstPart_ holds this print's From part
     LabelBuffer label = job.label;
     while (next(label)) {
       if (job.noPunctuation) BlankPunctuation(label, 1, last);
       if (job.type == LabelType::TwoPart) {
-        // A merge's From part is the same for every label: made once.
-        if (!fromPartKept || !printsAs(label, job.upperCase, 1, 5, firstPart_)) {
-          printedLines(label.lines(1, 5), job.upperCase, fewBlankLines(job.SkipBefore),
-                       firstPart_);
-          fromPartKept = true;
-        }
+        printedLines(label.lines(1, 5), job.upperCase, fewBlankLines(job.SkipBefore),
+                     firstPart_);
+        fromItem_ = printer_.check(firstPart_);
         printedLines(label.lines(6, 10), job.upperCase, fewBlankLines(job.SkipAfter),
                      secondPart_);
-        sendTwoPart(5 * LineBytes, job, first, progress);
+        sendTwoPart(job, first, progress);
       } else {
         printedLines(label.lines(1, 5), job.upperCase, LineEnd, firstPart_);
         sendStandard(firstPart_, job.copies, first, progress);
@@ -137,9 +133,9 @@ void LabelPrinter::printRecords(const PrintJob& job, const NextLines& next) {
   }
   runJob(job, [&](PrintProgress& progress) {
     if (twoPart) {
+      // The From part is the same for every label: made and judged once.
       printedLines(job.label.lines(1, 5), job.upperCase, fewBlankLines(job.SkipBefore),
                    firstPart_);
-      // Judged where every label's parts begin: at the start of a line.
       fromItem_ = printer_.check(firstPart_);
     }
     bool first = true;
@@ -153,7 +149,8 @@ void LabelPrinter::printRecords(const PrintJob& job, const NextLines& next) {
       for (; records.size() >= RecordBytes; records.remove_prefix(RecordBytes)) {
         const std::string_view lines = records.substr(0, RecordBytes);
         if (twoPart) {
-          sendRecordTwoPart(lines, job, first, progress);
+          printedLines(lines, false, fewBlankLines(job.SkipAfter), secondPart_);
+          sendTwoPart(job, first, progress);
         } else {
           printedLines(lines, job.upperCase, LineEnd, firstPart_);
           sendStandard(firstPart_, job.copies, first, progress);
@@ -190,19 +187,6 @@ void LabelPrinter::printedLines(std::string_view lines, bool upper, std::string_
   if (!tail.empty()) std::memcpy(at, tail.data(), tail.size());
 }
 
-bool LabelPrinter::printsAs(const LabelBuffer& label, bool upper, int first, int last,
-                            std::string_view printed) {
-  if (upper || printed.size() < static_cast<std::size_t>(last - first + 1) * LineBytes)
-    return false;
-  for (int n = first; n <= last; ++n) {
-    const std::string_view line = label.line(n);
-    if (std::memcmp(line.data(), printed.data() + static_cast<std::size_t>(n - first) * LineBytes,
-                    LabelBuffer::LineLength) != 0)
-      return false;
-  }
-  return true;
-}
-
 void LabelPrinter::sendFirstCopyPart(std::string_view part) {
   printer_.printLine(part.substr(0, LabelBuffer::LineLength));
   printer_.printRepeated(part.substr(LineBytes), 1);
@@ -224,46 +208,23 @@ void LabelPrinter::sendStandard(const std::string& copy, int copies, bool first,
   }
 }
 
-void LabelPrinter::sendTwoPart(std::size_t partBytes, const PrintJob& job, bool first,
-                               PrintProgress& progress) {
-  const std::string_view fromPart = std::string_view(firstPart_).substr(0, partBytes);
-  const std::string_view toPart = std::string_view(secondPart_).substr(0, partBytes);
-  for (int copy = 1; copy <= job.copies; ++copy) {
-    progress.at(copy);
-    if (first && copy == 1) {
-      sendFirstCopyPart(fromPart);
-      sendBlankRun(job.SkipBefore, copy, progress);
-    } else {
-      sendWithBlankRun(fromPart, firstPart_, job.SkipBefore, copy, progress);
-    }
-    sendWithBlankRun(toPart, secondPart_, job.SkipAfter, copy, progress);
-  }
-}
-
-// The From part's item holds its blank lines (they are few, or none).
-bool LabelPrinter::fromItemHasBlankRun(const PrintJob& job) const {
-  return firstPart_.size() > 5 * LineBytes || job.SkipBefore < 0;
-}
-
-void LabelPrinter::sendRecordTwoPart(std::string_view toLines, const PrintJob& job, bool first,
-                                     PrintProgress& progress) {
+void LabelPrinter::sendTwoPart(const PrintJob& job, bool first, PrintProgress& progress) {
   const std::string_view fromPart = std::string_view(firstPart_).substr(0, 5 * LineBytes);
-  // As sendWithBlankRun() sends the From part, from the item judged once.
-  const bool fromWithBlankRun = fromItemHasBlankRun(job);
-  printedLines(toLines, false, fewBlankLines(job.SkipAfter), secondPart_);
+  const std::string_view toPart = std::string_view(secondPart_).substr(0, 5 * LineBytes);
+  // The From part's judged item holds its blank lines (they are few, or none).
+  const bool fromWithBlankRun = firstPart_.size() > fromPart.size() || job.SkipBefore < 0;
   for (int copy = 1; copy <= job.copies; ++copy) {
     progress.at(copy);
     if (first && copy == 1) {
       sendFirstCopyPart(fromPart);
       sendBlankRun(job.SkipBefore, copy, progress);
     } else if (fromWithBlankRun && printer_.printIfUnchanged(fromItem_)) {
-      if (job.SkipBefore >= 0) progress.at(copy);
+      if (job.SkipBefore >= 0) progress.at(copy);  // where the blank lines end
     } else {
       printer_.printRepeated(fromPart, 1);
       sendBlankRun(job.SkipBefore, copy, progress);
     }
-    sendWithBlankRun(std::string_view(secondPart_).substr(0, 5 * LineBytes), secondPart_,
-                     job.SkipAfter, copy, progress);
+    sendWithBlankRun(toPart, secondPart_, job.SkipAfter, copy, progress);
   }
 }
 

@@ -71,20 +71,11 @@ class LabelPrinter {
                            std::string& out);
   // The tail of a part: its blank lines where they are few, else nothing.
   std::string_view fewBlankLines(std::int16_t skip) const;
-  // Whether `printed` begins with what printedLines() makes of those lines
-  // (false when it cannot tell cheaply).
-  static bool printsAs(const LabelBuffer& label, bool upper, int first, int last,
-                       std::string_view printed);
   void sendStandard(const std::string& copy, int copies, bool first, PrintProgress& progress);
-  // The parts are the first `partBytes` of firstPart_ and secondPart_,
-  // which go on with their blank lines where those are few.
-  void sendTwoPart(std::size_t partBytes, const PrintJob& job, bool first,
-                   PrintProgress& progress);
-  // sendTwoPart() for a label whose To part is `toLines`, 40 bytes each, end
-  // to end.
-  void sendRecordTwoPart(std::string_view toLines, const PrintJob& job, bool first,
-                         PrintProgress& progress);
-  bool fromItemHasBlankRun(const PrintJob& job) const;
+  // The parts are the first five lines of firstPart_ and secondPart_, which
+  // go on with their blank lines where those are few; fromItem_ is the
+  // From part judged.
+  void sendTwoPart(const PrintJob& job, bool first, PrintProgress& progress);
   // A part and its blank lines as one item where the stream takes it as it
   // stands (the bytes of the part and its blank lines one by one, as at
   // column 0 every item of whole lines does), else one by one.
@@ -102,11 +93,11 @@ class LabelPrinter {
   // two-part label's parts are followed by their blank lines.
   std::string firstPart_;
   std::string secondPart_;
+  // The From part with its blank lines, as the stream judged it: sent again
+  // and again with no look at its bytes.
+  PrinterStream::CheckedItem fromItem_;
   // A record's lines upper-cased.
   std::string recordLines_;
-  // A merge's From part with its blank lines, where they are few, as the
-  // stream judged it.
-  PrinterStream::CheckedItem fromItem_;
 };
 
 }  // namespace varnello

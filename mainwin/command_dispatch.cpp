@@ -43,7 +43,7 @@ void MainWindow::CmdOk_Click() {
   if (BtnDefault.value()) commands.DefaultSkipSettings();
   // A print armed before Help, Default or a skip entry is armed again, also
   // while the window is hidden behind the help window.
-  if (PendingCommand == "PRINT") BtnPrint.setValue(true);
+  if (PendingCommand == Armed::Print) BtnPrint.setValue(true);
 }
 
 }  // namespace varnello

@@ -21,27 +21,27 @@ void MainWindow::BtnLoad_Click() {
   // The skip settings are read at the first choice of Load, by the user or by
   // ResetMainWindow, not at start-up.
   commands.LoadSkipSettingsOnce();
-  PendingCommand = "";
+  PendingCommand = Armed::None;
 }
 
 void MainWindow::BtnSave_Click() {
   CmdOk.setCaption("&Save");
-  PendingCommand = "";
+  PendingCommand = Armed::None;
 }
 
 void MainWindow::BtnClear_Click() {
   CmdOk.setCaption("&Clear");
-  PendingCommand = "";
+  PendingCommand = Armed::None;
 }
 
 void MainWindow::BtnDelete_Click() {
   CmdOk.setCaption("&Delete");
-  PendingCommand = "";
+  PendingCommand = Armed::None;
 }
 
 void MainWindow::BtnFontMenu_Click() {
   CmdOk.setCaption("&Font Menu");
-  PendingCommand = "";
+  PendingCommand = Armed::None;
 }
 
 // Help and Default leave an armed print alone, so that CmdOk re-arms it after
@@ -58,7 +58,7 @@ void MainWindow::BtnPrint_Click() {
   BtnLoad.setEnabled(false);
   FramePrint.setEnabled(true);
   CmdExit.setCaption("&Cancel");
-  PendingCommand = "PRINT";
+  PendingCommand = Armed::Print;
 }
 
 // The skip options explain themselves, then open their own box for a value

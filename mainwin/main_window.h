@@ -100,11 +100,12 @@ class MainWindow {
   // Text1 to Text10: label line n belongs to labelLine(n).
   TextBox& labelLine(int n) const { return *lines_.at(n - 1); }
 
-  // "PRINT" while a print is armed, otherwise "".
-  std::string PendingCommand;
-  // On only when exactly "YES".
-  std::string UpperCaseFlag;
-  std::string NoPunctuationFlag;
+  // The command that CmdOk arms again after Help, Default or a skip entry.
+  enum class Armed { None, Print };
+  Armed PendingCommand = Armed::None;
+  // The print options, toggled by each Click of their boxes.
+  bool UpperCaseFlag = false;
+  bool NoPunctuationFlag = false;
 
   MainCommands commands;
 

@@ -13,12 +13,6 @@
 
 namespace varnello {
 
-namespace {
-
-bool isOn(const std::string& flag) { return flag == "YES"; }
-
-}  // namespace
-
 ProgressLine progressLineOf(Desktop& desktop) {
   return [&desktop](const std::optional<std::string>& text) { desktop.setProgress(text); };
 }
@@ -61,12 +55,12 @@ void PrintCommands::PrintTwoPartLabels(const std::int16_t& copies) {
 PrintJob PrintCommands::capture(LabelType type, int last, std::int16_t copies) {
   buffer_.clearToZero();
   for (int n = 1; n <= last; ++n) storeLine(buffer_, n, main_.labelLine(n).text());
-  const bool noPunctuation = isOn(main_.NoPunctuationFlag);
+  const bool noPunctuation = main_.NoPunctuationFlag;
   if (noPunctuation) BlankPunctuation(buffer_, 1, last);
   // The printer blanks the job's label again, which changes nothing.
   return PrintJob{.label = buffer_,
                   .type = type,
-                  .upperCase = isOn(main_.UpperCaseFlag),
+                  .upperCase = main_.UpperCaseFlag,
                   .noPunctuation = noPunctuation,
                   .SkipBefore = skips_.SkipBefore,
                   .SkipAfter = skips_.SkipAfter,

@@ -3,11 +3,10 @@
 namespace varnello {
 
 // The flags are toggled rather than read from the boxes: every change of a
-// box's Value raises exactly one Click, which keeps them in step. Off is ""
-// for one and a blank for the other; only "YES" counts as on.
+// box's Value raises exactly one Click, which keeps them in step.
 
-void MainWindow::ChkUcase_Click() { UpperCaseFlag = UpperCaseFlag == "YES" ? "" : "YES"; }
+void MainWindow::ChkUcase_Click() { UpperCaseFlag = !UpperCaseFlag; }
 
-void MainWindow::ChkNoPunc_Click() { NoPunctuationFlag = NoPunctuationFlag == "YES" ? " " : "YES"; }
+void MainWindow::ChkNoPunc_Click() { NoPunctuationFlag = !NoPunctuationFlag; }
 
 }  // namespace varnello

@@ -108,7 +108,7 @@ TEST_F(CmdOk, PrintThenHelpShowsHelpAndComesBackInThePrintState) {
   backFromHelp();
   EXPECT_TRUE(w.BtnPrint.value());
   EXPECT_EQ(w.CmdOk.caption(), "&Print");
-  EXPECT_EQ(w.PendingCommand, "PRINT");
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::Print);
   EXPECT_TRUE(inPrintState());
 }
 
@@ -121,7 +121,7 @@ TEST_F(CmdOk, PrintThenFontMenuLeavesFontMenuSelectedInThePrintState) {
   backFromFonts();
   EXPECT_TRUE(w.BtnFontMenu.value());
   EXPECT_EQ(w.CmdOk.caption(), "&Font Menu");
-  EXPECT_EQ(w.PendingCommand, "");
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::None);
   EXPECT_TRUE(inPrintState());
 
   click(w.CmdExit);
@@ -179,7 +179,7 @@ TEST_F(CmdOk, RefusedCountsGiveTheMessageAndLeaveTextAndPrintState) {
     EXPECT_EQ(backend.boxesShown().back().style, msgbox::OkOnly);
     EXPECT_EQ(w.TxtHowMany.text(), text);
     EXPECT_TRUE(w.BtnPrint.value()) << "text \"" << text << "\"";
-    EXPECT_EQ(w.PendingCommand, "PRINT");
+    EXPECT_EQ(w.PendingCommand, MainWindow::Armed::Print);
     EXPECT_TRUE(inPrintState()) << "text \"" << text << "\"";
   }
 }

@@ -37,7 +37,7 @@ TEST_P(CommandOption, ChosenByTheUserGivesCmdOkItsCaptionAndRunsNothing) {
   EXPECT_TRUE(option().value());
   EXPECT_EQ(w.CmdOk.caption(), GetParam().caption);
   EXPECT_TRUE(inCommandsState());
-  EXPECT_EQ(w.PendingCommand, "");
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::None);
   if (&option() == &w.BtnLoad) {
     EXPECT_EQ(log, Log{"LoadSkipSettingsOnce"});
   } else {
@@ -50,7 +50,8 @@ TEST_P(CommandOption, ChosenAfterPrintKeepsThePrintStateAndClearsOnlyItsOwnPendi
   // Load, Save, Clear and Delete are disabled now; code may still select them.
   option().setValue(true);
   EXPECT_EQ(w.CmdOk.caption(), GetParam().caption);
-  EXPECT_EQ(w.PendingCommand, GetParam().clearsPendingPrint ? "" : "PRINT");
+  EXPECT_EQ(w.PendingCommand,
+            GetParam().clearsPendingPrint ? MainWindow::Armed::None : MainWindow::Armed::Print);
   EXPECT_TRUE(inPrintState());
 }
 
@@ -61,7 +62,7 @@ using CommandOptions = MainWindowTest;
 TEST_F(CommandOptions, StartUpHasLoadSelectedWhileCmdOkReadsOk) {
   EXPECT_TRUE(w.BtnLoad.value());
   EXPECT_EQ(w.CmdOk.caption(), "&OK");
-  EXPECT_EQ(w.PendingCommand, "");
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::None);
   EXPECT_TRUE(inCommandsState());
   EXPECT_EQ(log, Log{});
 }
@@ -78,16 +79,16 @@ TEST_F(CommandOptions, ClickOnTheSelectedOptionRaisesNothing) {
   EXPECT_EQ(w.CmdOk.caption(), "&OK");
 
   click(w.BtnPrint);
-  w.PendingCommand = "";
+  w.PendingCommand = MainWindow::Armed::None;
   click(w.BtnPrint);
-  EXPECT_EQ(w.PendingCommand, "");
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::None);
 }
 
 TEST_F(CommandOptions, PrintArmsThePrintState) {
   click(w.BtnPrint);
   EXPECT_EQ(w.CmdOk.caption(), "&Print");
   EXPECT_TRUE(inPrintState());
-  EXPECT_EQ(w.PendingCommand, "PRINT");
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::Print);
   EXPECT_TRUE(w.ChkUcase.usable());
   EXPECT_TRUE(w.TxtHowMany.usable());
   EXPECT_EQ(log, Log{});
@@ -96,15 +97,15 @@ TEST_F(CommandOptions, PrintArmsThePrintState) {
 TEST_F(CommandOptions, LoadSetsItsCaptionBeforeTheSettingsLoadAndClearsThePrintAfterIt) {
   click(w.BtnPrint);
   std::string captionDuringLoad;
-  std::string pendingDuringLoad;
+  MainWindow::Armed pendingDuringLoad = MainWindow::Armed::None;
   w.commands.LoadSkipSettingsOnce = [&] {
     captionDuringLoad = w.CmdOk.caption();
     pendingDuringLoad = w.PendingCommand;
   };
   w.BtnLoad.setValue(true);
   EXPECT_EQ(captionDuringLoad, "&Load");
-  EXPECT_EQ(pendingDuringLoad, "PRINT");
-  EXPECT_EQ(w.PendingCommand, "");
+  EXPECT_EQ(pendingDuringLoad, MainWindow::Armed::Print);
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::None);
 }
 
 TEST_F(CommandOptions, EveryChoiceOfLoadAsksForTheOneTimeSettingsLoad) {

@@ -63,7 +63,7 @@ TEST_F(LabelType, ChangesNeitherTheLinesNorTheCommandNorAnArmedPrint) {
   EXPECT_EQ(w.Text6.text(), "Box 7 ");
   EXPECT_TRUE(w.BtnPrint.value());
   EXPECT_EQ(w.CmdOk.caption(), "&Print");
-  EXPECT_EQ(w.PendingCommand, "PRINT");
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::Print);
   EXPECT_TRUE(inPrintState());
   // Only the settings are asked for, so that the skip boxes hold them.
   EXPECT_EQ(log, Log{"LoadSkipSettingsOnce"});

@@ -95,8 +95,8 @@ class LabelPrinterTest : public ::testing::Test {
     for (const auto& text : lines) main.labelLine(n++).setText(text);
   }
   void setOptions(bool upper, bool noPunctuation) {
-    main.UpperCaseFlag = upper ? "YES" : "";
-    main.NoPunctuationFlag = noPunctuation ? "YES" : " ";
+    main.UpperCaseFlag = upper;
+    main.NoPunctuationFlag = noPunctuation;
   }
   void setSkips(std::int16_t before, std::int16_t after) {
     skips.SkipBefore = before;

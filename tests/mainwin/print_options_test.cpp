@@ -7,22 +7,20 @@ namespace {
 
 using PrintOptions = MainWindowTest;
 
-TEST_F(PrintOptions, BothFlagsStartEmpty) {
-  EXPECT_EQ(w.UpperCaseFlag, "");
-  EXPECT_EQ(w.NoPunctuationFlag, "");
+TEST_F(PrintOptions, BothFlagsStartOff) {
+  EXPECT_FALSE(w.UpperCaseFlag);
+  EXPECT_FALSE(w.NoPunctuationFlag);
   EXPECT_EQ(w.ChkUcase.value(), 0);
   EXPECT_EQ(w.ChkNoPunc.value(), 0);
 }
 
-TEST_F(PrintOptions, TicksToggleEachFlagBetweenYesAndItsOwnOff) {
+TEST_F(PrintOptions, TicksToggleEachFlagOnAndOff) {
   click(w.BtnPrint);
-  const char* upper[] = {"YES", "", "YES", ""};
-  const char* noPunc[] = {"YES", " ", "YES", " "};
   for (int tick = 0; tick < 4; ++tick) {
     click(w.ChkUcase);
     click(w.ChkNoPunc);
-    EXPECT_EQ(w.UpperCaseFlag, upper[tick]) << "tick " << tick + 1;
-    EXPECT_EQ(w.NoPunctuationFlag, noPunc[tick]) << "tick " << tick + 1;
+    EXPECT_EQ(w.UpperCaseFlag, tick % 2 == 0) << "tick " << tick + 1;
+    EXPECT_EQ(w.NoPunctuationFlag, tick % 2 == 0) << "tick " << tick + 1;
     EXPECT_EQ(w.ChkUcase.value(), tick % 2 == 0 ? 1 : 0) << "tick " << tick + 1;
   }
 }
@@ -31,21 +29,22 @@ TEST_F(PrintOptions, TheBoxesCannotBeTickedOutsideThePrintState) {
   click(w.ChkUcase);
   click(w.ChkNoPunc);
   EXPECT_EQ(w.ChkUcase.value(), 0);
-  EXPECT_EQ(w.UpperCaseFlag, "");
-  EXPECT_EQ(w.NoPunctuationFlag, "");
+  EXPECT_FALSE(w.UpperCaseFlag);
+  EXPECT_FALSE(w.NoPunctuationFlag);
 }
 
 TEST_F(PrintOptions, FlagsAreToggledNotReadFromTheBoxes) {
-  // Only the exact "YES" counts as on, so anything else toggles to "YES".
-  w.UpperCaseFlag = "yes";
-  w.NoPunctuationFlag = "YES ";
+  // Flags out of step with their clear boxes: ticking a box turns its flag
+  // over, to off, where a reading of the box would say on.
+  w.UpperCaseFlag = true;
+  w.NoPunctuationFlag = true;
   w.ChkUcase.setValue(1);
   w.ChkNoPunc.setValue(1);
-  EXPECT_EQ(w.UpperCaseFlag, "YES");
-  EXPECT_EQ(w.NoPunctuationFlag, "YES");
+  EXPECT_FALSE(w.UpperCaseFlag);
+  EXPECT_FALSE(w.NoPunctuationFlag);
   // Setting the value a box already has raises no Click.
   w.ChkUcase.setValue(1);
-  EXPECT_EQ(w.UpperCaseFlag, "YES");
+  EXPECT_FALSE(w.UpperCaseFlag);
 }
 
 }  // namespace

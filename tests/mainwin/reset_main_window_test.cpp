@@ -14,18 +14,18 @@ TEST_F(ResetMainWindow, CancelWithBothPrintOptionsOnTurnsBothOff) {
   click(w.ChkUcase);
   click(w.ChkNoPunc);
   typeInto(w.TxtHowMany, "25");
-  ASSERT_EQ(w.UpperCaseFlag, "YES");
-  ASSERT_EQ(w.NoPunctuationFlag, "YES");
+  ASSERT_TRUE(w.UpperCaseFlag);
+  ASSERT_TRUE(w.NoPunctuationFlag);
 
   click(w.CmdExit);
   EXPECT_EQ(w.ChkUcase.value(), 0);
   EXPECT_EQ(w.ChkNoPunc.value(), 0);
-  EXPECT_EQ(w.UpperCaseFlag, "");
-  EXPECT_EQ(w.NoPunctuationFlag, " ");
+  EXPECT_FALSE(w.UpperCaseFlag);
+  EXPECT_FALSE(w.NoPunctuationFlag);
   EXPECT_EQ(w.TxtHowMany.text(), "");
   EXPECT_TRUE(w.BtnLoad.value());
   EXPECT_EQ(w.CmdOk.caption(), "&Load");
-  EXPECT_EQ(w.PendingCommand, "");
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::None);
   EXPECT_TRUE(inCommandsState());
   EXPECT_EQ(log, Log{"LoadSkipSettingsOnce"});
 }
@@ -34,9 +34,9 @@ TEST_F(ResetMainWindow, ABoxThatWasClearRaisesNothing) {
   click(w.BtnPrint);
   click(w.ChkUcase);
   w.ResetMainWindow();
-  EXPECT_EQ(w.UpperCaseFlag, "");
-  // Never ticked, so never toggled: still the empty start value.
-  EXPECT_EQ(w.NoPunctuationFlag, "");
+  EXPECT_FALSE(w.UpperCaseFlag);
+  // Never ticked, so not toggled by the reset either: still off.
+  EXPECT_FALSE(w.NoPunctuationFlag);
 }
 
 TEST_F(ResetMainWindow, LoadsClickRunsBeforeTheRestOfTheReset) {
@@ -125,7 +125,7 @@ TEST_F(ResetMainWindow, CancelAfterFontMenuAndHelpStillEndsThePrintState) {
   click(w.CmdExit);
   EXPECT_TRUE(inCommandsState());
   EXPECT_TRUE(w.BtnLoad.value());
-  EXPECT_EQ(w.PendingCommand, "");
+  EXPECT_EQ(w.PendingCommand, MainWindow::Armed::None);
   // Nothing re-arms the print at the next press.
   log.clear();
   pressOk();

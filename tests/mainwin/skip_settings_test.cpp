@@ -180,7 +180,7 @@ TEST_P(SkipOption, ExplainsThenEnablesItsOwnBoxAndFocusesIt) {
   EXPECT_TRUE(box(which).enabled());
   EXPECT_FALSE(box(other).enabled());
   EXPECT_EQ(w().form.focused(), &box(which));
-  EXPECT_EQ(w().PendingCommand, "PRINT");
+  EXPECT_EQ(w().PendingCommand, MainWindow::Armed::Print);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, SkipOption, ::testing::Values(SkipWhich::Before, SkipWhich::After),

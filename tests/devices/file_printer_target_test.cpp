@@ -89,9 +89,10 @@ std::uint64_t spaceOf(const std::string& path) {
 // A job whose bytes are known beforehand has its room made when the file is
 // opened; the file's size grows only as the bytes go in, so that a job that
 // ends early, or a file another appends to meanwhile, holds just the bytes
-// written.
+// written. Steps of a megabyte, not the program's, keep the bytes few.
 TEST(FilePrinterTarget, MakesRoomForTheBytesAJobExpectsAndHoldsOnlyWhatWasWritten) {
-  constexpr std::size_t Expected = 4 * 1024 * 1024;
+  constexpr std::uint64_t Step = 1024 * 1024;
+  constexpr std::size_t Expected = 512 * 1024;
   const std::vector<std::uint8_t> block(64 * 1024, 'x');
   PrinterTempDir dir;
   const std::string path = dir / "labels.prn";
@@ -108,7 +109,7 @@ TEST(FilePrinterTarget, MakesRoomForTheBytesAJobExpectsAndHoldsOnlyWhatWasWritte
   };
   {
     SCOPED_TRACE("a job that sends all it expected");
-    FilePrinterTarget target(path);
+    FilePrinterTarget target(path, Step);
     target.expectJobBytes(Expected);
     target.write(block);
     EXPECT_EQ(readFile(path).size(), block.size());
@@ -120,7 +121,7 @@ TEST(FilePrinterTarget, MakesRoomForTheBytesAJobExpectsAndHoldsOnlyWhatWasWritte
   for (const bool aborted : {false, true}) {
     SCOPED_TRACE(aborted ? "a job dropped early" : "a job that ends early");
     const std::size_t before = readFile(path).size();
-    FilePrinterTarget target(path);
+    FilePrinterTarget target(path, Step);
     target.expectJobBytes(Expected);
     target.write(block);
     EXPECT_GE(spaceOf(path), before + Expected);
@@ -135,18 +136,18 @@ TEST(FilePrinterTarget, MakesRoomForTheBytesAJobExpectsAndHoldsOnlyWhatWasWritte
     SCOPED_TRACE("a job that expects far more and ends at once: less than a step is left");
     const std::size_t before = readFile(path).size();
     const std::uint64_t spaceBefore = spaceOf(path);
-    FilePrinterTarget target(path);
-    target.expectJobBytes(64 * FilePrinterTarget::RoomStep);
+    FilePrinterTarget target(path, Step);
+    target.expectJobBytes(64 * Step);
     target.write(block);
     target.abortJob();
     EXPECT_TRUE(same(readFile(path), std::string(before + block.size(), 'x')));
-    EXPECT_LE(spaceOf(path), spaceBefore + FilePrinterTarget::RoomStep + block.size());
+    EXPECT_LE(spaceOf(path), spaceBefore + Step + block.size());
   }
   {
     SCOPED_TRACE("a job of many steps");
     const std::size_t before = readFile(path).size();
-    const std::size_t size = 2 * FilePrinterTarget::RoomStep + 3 * block.size();
-    FilePrinterTarget target(path);
+    const std::size_t size = 2 * Step + 3 * block.size();
+    FilePrinterTarget target(path, Step);
     target.expectJobBytes(size);
     for (std::size_t sent = 0; sent < size; sent += block.size()) target.write(block);
     target.endJob();
@@ -155,7 +156,7 @@ TEST(FilePrinterTarget, MakesRoomForTheBytesAJobExpectsAndHoldsOnlyWhatWasWritte
   {
     SCOPED_TRACE("a file another appends to meanwhile");
     const std::size_t before = readFile(path).size();
-    FilePrinterTarget target(path);
+    FilePrinterTarget target(path, Step);
     target.expectJobBytes(Expected);
     target.write(block);
     {

@@ -55,9 +55,10 @@ std::size_t blockSizeFor(const std::string& path) {
 
 }  // namespace
 
-FilePrinterTarget::FilePrinterTarget(std::string path)
+FilePrinterTarget::FilePrinterTarget(std::string path, std::uint64_t roomStep)
     : path_(std::move(path)),
-      blockSize_(path_ == StandardOutput ? RegularFileBlockSize : blockSizeFor(path_)) {
+      blockSize_(path_ == StandardOutput ? RegularFileBlockSize : blockSizeFor(path_)),
+      roomStep_(roomStep) {
   ignoreBrokenPipes();
 }
 
@@ -109,7 +110,7 @@ void FilePrinterTarget::write(std::span<const std::uint8_t> bytes) {
 // file system, a full disk) the bytes go in as they come, and a full disk
 // says so then.
 void FilePrinterTarget::makeRoom() {
-  const std::uint64_t step = std::min<std::uint64_t>(expected_, RoomStep);
+  const std::uint64_t step = std::min<std::uint64_t>(expected_, roomStep_);
   if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(roomEnd_),
                   static_cast<off_t>(step)) != 0) {
     expected_ = 0;

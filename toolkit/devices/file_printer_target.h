@@ -15,7 +15,8 @@ namespace varnello {
 class FilePrinterTarget : public PrinterTarget {
  public:
   static constexpr const char* StandardOutput = "-";
-  explicit FilePrinterTarget(std::string path);
+  // `roomStep`: see expectJobBytes().
+  explicit FilePrinterTarget(std::string path, std::uint64_t roomStep = RoomStep);
   ~FilePrinterTarget() override;
   FilePrinterTarget(const FilePrinterTarget&) = delete;
   FilePrinterTarget& operator=(const FilePrinterTarget&) = delete;
@@ -27,8 +28,9 @@ class FilePrinterTarget : public PrinterTarget {
   // yet (one is made); a FIFO or a device gets a printer's.
   std::size_t blockSize() const override { return blockSize_; }
   static constexpr std::size_t RegularFileBlockSize = 256 * 1024;
-  // A regular file gets the disk space for them past its end, RoomStep at a
-  // time ahead of the bytes: its size grows only as bytes go in. What a job
+  // A regular file gets the disk space for them past its end, a room step
+  // (RoomStep unless the constructor was given another) at a time ahead of
+  // the bytes: its size grows only as bytes go in. What a job
   // that ends early leaves of that room (less than a step) stays the file's,
   // past its end, until bytes appended later fill it or the file is cut or
   // removed.
@@ -45,6 +47,7 @@ class FilePrinterTarget : public PrinterTarget {
   int fd_ = -1;
   int restoreFlags_ = -1;  // standard output's flags, to set again at the end
   std::size_t blockSize_;
+  std::uint64_t roomStep_;
   std::uint64_t expected_ = 0;  // bytes the job still expects room for
   std::uint64_t end_ = 0;       // where the job's next byte goes
   std::uint64_t roomEnd_ = 0;   // where the room made for it ends

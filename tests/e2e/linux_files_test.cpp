@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -348,12 +349,35 @@ TEST_F(EndToEndLinuxFiles, AnLfOnlySettingsFileIsReadAndAnEntryKeepsTheOtherValu
   signalEnds(run);
 }
 
+// Whether the user nobody can start the program at all: not where the build
+// tree lies below a directory that only its owner may enter.
+bool nobodyCanStartTheProgram() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    ::execl(VARNELLO_BINARY, VARNELLO_BINARY, "--version", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 // For a user who is not root, a file without write permission is neither
 // replaced nor deleted: Save says "Path error.", Delete "Error in deleting
 // file", a skip entry "File Access Error"; the values stay in memory.
 TEST_F(EndToEndLinuxFiles, ReadOnlyFilesStayAsTheyAreForAUserWhoIsNotRoot) {
   if (::geteuid() != 0 || ::getpwnam("nobody") == nullptr || ::access("/usr/bin/setpriv", X_OK)) {
     GTEST_SKIP() << "needs root and setpriv to run the program as the user nobody";
+  }
+  if (!nobodyCanStartTheProgram()) {
+    GTEST_SKIP() << "the user nobody cannot start " << VARNELLO_BINARY
+                 << ": the build tree is not readable by nobody";
   }
   const std::string old = labelFile({"old"});
   TmuxSession::Options asNobody;

@@ -20,7 +20,11 @@ struct TextCase {
   const char* text;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.done << " of " << c.total; }
+// Two cases differ only in the time gone by, which the name says too.
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << c.done << " of " << c.total << " after "
+      << std::chrono::duration_cast<milliseconds>(c.elapsed).count() << " ms";
+}
 
 const TextCase textCases[] = {
     {0, 1000, seconds(0), "0 of 1000 labels"},

@@ -45,25 +45,12 @@ make_records "$records" "$dir/records.csv"
 merge "$dir/records.csv" "$dir/reference.prn"
 bytes=$(wc -c < "$dir/reference.prn")
 echo "two-part merge, skips 3 and 3, $records records: $(wc -c < "$dir/records.csv") bytes in, $bytes bytes out"
-echo "run  varnello ms  cat ms  ratio  varnello KiB  cat KiB"
-
-total_job=0
-total_cat=0
-for ((i = 1; i <= runs; i++)); do
-  rm -f "$dir/print.prn" "$dir/cat.prn"
-  measure "$program" print --two-part "$dir/SENDER.LBL" --skip-before 3 --skip-after 3 --quiet \
-    --merge "$dir/records.csv" --printer "$dir/print.prn"
-  job_ms=$ms job_kib=$kib
-  cmp -s "$dir/print.prn" "$dir/reference.prn" || { echo "run $i: different bytes" >&2; exit 1; }
-  measure sh -c 'exec cat "$1" > "$2"' cat "$dir/reference.prn" "$dir/cat.prn"
-  cat_ms=$ms cat_kib=$kib
-  ratio=$(awk -v a="$job_ms" -v b="$cat_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  printf '%3d  %11d  %6d  %5s  %12d  %7d\n' "$i" "$job_ms" "$cat_ms" "$ratio" "$job_kib" "$cat_kib"
-  total_job=$((total_job + job_ms))
-  total_cat=$((total_cat + cat_ms))
-done
-awk -v a="$total_job" -v b="$total_cat" -v n="$runs" \
-  'BEGIN { printf "mean varnello %.0f ms, cat %.0f ms, ratio %.2f\n", a / n, b / n, (b > 0 ? a / b : 0) }'
+before_run() { rm -f "$dir/print.prn"; }
+check_run() {
+  cmp -s "$dir/print.prn" "$dir/reference.prn" || { echo "run $1: different bytes" >&2; exit 1; }
+}
+versus_cat "$runs" varnello "$dir/reference.prn" "$program" print --two-part "$dir/SENDER.LBL" \
+  --skip-before 3 --skip-after 3 --quiet --merge "$dir/records.csv" --printer "$dir/print.prn"
 
 # Peak memory does not grow with the records, from a file or from a pipe.
 for n in 1000 1000000; do

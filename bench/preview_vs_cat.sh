@@ -25,27 +25,14 @@ trap 'rm -rf "$dir"' EXIT INT TERM
 "$job" --copies "$copies" --skips 3 3 "$dir/job.prn"
 bytes=$(wc -c < "$dir/job.prn")
 echo "two-part labels, skips 3 and 3, $copies copies: $bytes bytes of printer stream"
-echo "run  preview ms  cat ms  ratio  preview KiB  cat KiB"
-total_preview=0
-total_cat=0
-i=1
-while [ "$i" -le "$runs" ]; do
-  rm -f "$dir/labels.pdf" "$dir/copy.prn"
-  measure "$varnello" preview "$dir/job.prn" -o "$dir/labels.pdf" --pitch 1.5 2>"$dir/report"
-  preview_ms=$ms preview_kib=$kib
-  [ ! -s "$dir/report" ] || { echo "run $i: the labels did not fit:" >&2; head -n 3 "$dir/report" >&2; exit 1; }
-  measure sh -c 'exec cat "$1" > "$2"' cat "$dir/job.prn" "$dir/copy.prn"
-  cat_ms=$ms cat_kib=$kib
-  ratio=$(awk -v a="$preview_ms" -v b="$cat_ms" 'BEGIN { printf "%.0f", (b > 0 ? a / b : 0) }')
-  printf '%3d  %10d  %6d  %5s  %11d  %7d\n' "$i" "$preview_ms" "$cat_ms" "$ratio" "$preview_kib" "$cat_kib"
-  total_preview=$((total_preview + preview_ms))
-  total_cat=$((total_cat + cat_ms))
-  i=$((i + 1))
-done
+before_run() { rm -f "$dir/labels.pdf"; }
+# The preview reports a label that does not fit on standard error.
+check_run() {
+  [ ! -s "$dir/job.err" ] || { echo "run $1: the labels did not fit:" >&2; head -n 3 "$dir/job.err" >&2; exit 1; }
+}
+versus_cat "$runs" preview "$dir/job.prn" "$varnello" preview "$dir/job.prn" -o "$dir/labels.pdf" --pitch 1.5
 pages=$(grep -ac '/Type /Page\b' "$dir/labels.pdf" || true)
 echo "PDF: $(wc -c < "$dir/labels.pdf") bytes, $pages pages"
-awk -v a="$total_preview" -v b="$total_cat" -v n="$runs" \
-  'BEGIN { printf "mean preview %.0f ms, cat %.0f ms\n", a / n, b / n }'
 
 # Peak memory does not grow with the number of labels: a page at a time.
 for n in 10 1000 "$copies"; do

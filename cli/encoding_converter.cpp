@@ -67,8 +67,8 @@ int convertInto(iconv_t cd, std::string_view& in, std::string& out) {
 }  // namespace
 
 EncodingConverter::EncodingConverter(const std::optional<std::string>& encoding,
-                                     std::string fileName)
-    : fileName_(std::move(fileName)) {
+                                     std::string fileName, bool checkUtf8)
+    : fileName_(std::move(fileName)), checkUtf8_(checkUtf8) {
   if (encoding && !namesUtf8(*encoding)) {
     encodingName_ = *encoding;
     openIconv(*encoding);
@@ -87,6 +87,13 @@ void EncodingConverter::openIconv(const std::string& from) {
     throw std::bad_alloc();
   }
   iconv_ = cd;
+}
+
+bool EncodingConverter::widensAscii(const std::string& encoding) {
+  const std::string name = lower(encoding);
+  for (const char* family : {"utf-16", "utf16", "utf-32", "utf32", "ucs-2", "ucs2", "ucs-4", "ucs4"})
+    if (name.starts_with(family)) return true;
+  return false;
 }
 
 bool EncodingConverter::knows(const std::string& encoding) {
@@ -120,7 +127,8 @@ std::string_view EncodingConverter::convert(std::string_view piece) {
   } else if (!head_.empty()) {
     head_.clear();
   }
-  return iconv_ != nullptr ? converted(piece) : checkedUtf8(piece);
+  if (iconv_ != nullptr) return converted(piece);
+  return checkUtf8_ ? checkedUtf8(piece) : piece;
 }
 
 std::string_view EncodingConverter::checkedUtf8(std::string_view piece) {
@@ -205,17 +213,21 @@ std::string_view EncodingConverter::converted(std::string_view piece) {
   return out_;
 }
 
-void EncodingConverter::finish() {
+std::string_view EncodingConverter::finish() {
   raiseFault();
+  std::string_view rest;
   if (!started_ && !head_.empty()) {
+    // A file of one byte: held to see whether a mark began.
     started_ = true;
-    checkedUtf8(head_);
+    rest = checkUtf8_ ? checkedUtf8(head_) : std::string_view(head_);
+    raiseFault();
   }
-  if (left_ > 0)
-    throw EncodingError(fileName_ + " is not UTF-8: it ends inside a character");
+  // A file that ends inside a character ends in a byte of another encoding.
+  if (left_ > 0) throw EncodingError(notUtf8({}, 0));
   if (!carry_.empty())
     throw EncodingError(fileName_ + ":" + std::to_string(lines_) + ": the file ends inside a " +
                         encodingName_ + " character");
+  return rest;
 }
 
 std::string EncodingConverter::notUtf8(std::string_view piece, std::size_t at) const {
@@ -224,9 +236,9 @@ std::string EncodingConverter::notUtf8(std::string_view piece, std::size_t at) c
   // letters; anything else with bytes of 128 and more is most often an 8-bit
   // code page of Windows (Windows-1252 holds all of Latin-1's letters).
   std::string window = recent_;
-  window.append(piece.substr(0, at + 1));
+  window.append(piece.substr(0, std::min(at + 1, piece.size())));
   if (window.size() > GuessWindow) window.erase(0, window.size() - GuessWindow);
-  const std::uint64_t start = offset_ + at + 1 - window.size();
+  const std::uint64_t start = offset_ + std::min(at + 1, piece.size()) - window.size();
   std::size_t nulEven = 0;
   std::size_t nulOdd = 0;
   for (std::size_t i = 0; i < window.size(); ++i)

@@ -31,14 +31,20 @@ class EncodingError : public MergeFileError {
 class EncodingConverter {
  public:
   // `fileName` is how messages name the file. Throws std::invalid_argument
-  // when iconv knows no encoding of that name.
-  EncodingConverter(const std::optional<std::string>& encoding, std::string fileName);
+  // when iconv knows no encoding of that name. With `checkUtf8` false a file
+  // without an encoding named or a UTF-16 mark passes as it is, unchecked
+  // (contact cards, whose values say their own character sets).
+  EncodingConverter(const std::optional<std::string>& encoding, std::string fileName,
+                    bool checkUtf8 = true);
   ~EncodingConverter();
   EncodingConverter(const EncodingConverter&) = delete;
   EncodingConverter& operator=(const EncodingConverter&) = delete;
 
   // Whether iconv can convert from `encoding` to UTF-8.
   static bool knows(const std::string& encoding);
+  // Whether `encoding` is one of UTF-16 or UTF-32, in which even the ASCII
+  // of a file is not its bytes.
+  static bool widensAscii(const std::string& encoding);
 
   // The UTF-8 of the next piece of the file, valid until the next call: the
   // piece itself where it is UTF-8 already. A character cut by the end of a
@@ -49,9 +55,10 @@ class EncodingConverter {
   std::string_view convert(std::string_view piece);
   // Throws EncodingError for a fault found in a piece.
   void raiseFault() const;
-  // The end of the file: throws EncodingError for a fault, or when it ends
-  // inside a character.
-  void finish();
+  // The end of the file: the text of what was held back (the one byte of a
+  // file of one byte), valid until the next call. Throws EncodingError for a
+  // fault, or when the file ends inside a character.
+  std::string_view finish();
 
  private:
   std::string_view checkedUtf8(std::string_view piece);
@@ -61,6 +68,7 @@ class EncodingConverter {
   std::string noCharacter(std::string_view bytes) const;
 
   std::string fileName_;
+  bool checkUtf8_ = true;
   std::string encodingName_;  // as the user gave it, for messages
   void* iconv_ = nullptr;     // an iconv_t once converting
   bool started_ = false;      // the first bytes have been looked at

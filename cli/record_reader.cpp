@@ -26,12 +26,17 @@ RecordReader::RecordReader(const RecordFormat& format, std::string fileName)
       converter_.emplace(format_.encoding, fileName_);
       tsv_.emplace();
       break;
-    case RecordFormat::Kind::VCard:
-      // A card says the character set of its text where it is not the file's.
+    case RecordFormat::Kind::VCard: {
+      // A file in UTF-16 or UTF-32 (its mark says so, or --encoding) is
+      // converted whole; in any other a value's CHARSET, else the file's
+      // encoding, says what its bytes are.
+      const bool whole = format_.encoding && EncodingConverter::widensAscii(*format_.encoding);
       if (format_.encoding && !EncodingConverter::knows(*format_.encoding))
         throw std::invalid_argument("no encoding is named '" + *format_.encoding + "'");
-      vcard_.emplace(format_.encoding, fileName_);
+      converter_.emplace(whole ? format_.encoding : std::nullopt, fileName_, false);
+      vcard_.emplace(whole ? std::nullopt : format_.encoding, fileName_);
       break;
+    }
   }
 }
 
@@ -73,10 +78,11 @@ void RecordReader::takeCard(const VCard& card, const CsvReader::RecordHandler& o
 void RecordReader::feed(std::string_view bytes, const CsvReader::RecordHandler& onRecord) {
   if (vcard_) {
     try {
-      vcard_->feed(bytes, [&](const VCard& card) { takeCard(card, onRecord); });
+      vcard_->feed(converter_->convert(bytes), [&](const VCard& card) { takeCard(card, onRecord); });
     } catch (const VCardSyntaxError& fault) {
       throw CsvSyntaxError(fault.line(), fault.what());
     }
+    converter_->raiseFault();
     return;
   }
   feedText(converter_->convert(bytes), onRecord);
@@ -85,14 +91,17 @@ void RecordReader::feed(std::string_view bytes, const CsvReader::RecordHandler& 
 
 void RecordReader::finish(const CsvReader::RecordHandler& onRecord) {
   if (vcard_) {
+    const std::string_view rest = converter_->finish();
     try {
-      vcard_->finish([&](const VCard& card) { takeCard(card, onRecord); });
+      const auto take = [&](const VCard& card) { takeCard(card, onRecord); };
+      vcard_->feed(rest, take);
+      vcard_->finish(take);
     } catch (const VCardSyntaxError& fault) {
       throw CsvSyntaxError(fault.line(), fault.what());
     }
     return;
   }
-  converter_->finish();
+  feedText(converter_->finish(), onRecord);
   if (tsv_) {
     tsv_->finish(onRecord);
     return;

@@ -1,6 +1,6 @@
 // The merge reader of every kind of file: any bytes a user may pass as a CSV
-// file whose separator is found from it, a TSV file, in UTF-8 or cp1252,
-// read whole and in pieces.
+// file whose separator is found from it, a TSV file, in UTF-8 or cp1252, or
+// contact cards, also in UTF-16, read whole and in pieces.
 #include <unistr.h>
 
 #include <cstddef>
@@ -62,9 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The first byte chooses the kind, the encoding and the pieces.
   RecordFormat format;
-  format.kind = data[0] & 1 ? RecordFormat::Kind::Tsv : RecordFormat::Kind::Csv;
-  if (data[0] & 2) format.encoding = "cp1252";
-  const std::size_t piece = 1 + (data[0] >> 2);
+  constexpr RecordFormat::Kind Kinds[] = {RecordFormat::Kind::Csv, RecordFormat::Kind::Tsv,
+                                          RecordFormat::Kind::VCard, RecordFormat::Kind::Csv};
+  format.kind = Kinds[data[0] & 3];
+  if (data[0] & 4) format.encoding = format.kind == RecordFormat::Kind::VCard ? "utf-16le" : "cp1252";
+  const std::size_t piece = 1 + (data[0] >> 3);
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const Read whole = readAll(format, bytes, 0);
   require(same(whole, readAll(format, bytes, piece)), "pieces read as the whole file");

@@ -28,7 +28,7 @@ Converted convertAll(const std::optional<std::string>& encoding, const std::stri
         converter.raiseFault();
       }
     }
-    converter.finish();
+    out.text += converter.finish();
   } catch (const EncodingError& e) {
     out.error = e.what();
   }
@@ -58,8 +58,8 @@ const EncodingCase encodingCases[] = {
      "addresses.csv is not UTF-8; it looks like Windows-1252: use --encoding cp1252"},
     {"a surrogate is not UTF-8", std::nullopt, "a\xED\xA0\x80\n", "",
      "addresses.csv is not UTF-8; it looks like Windows-1252: use --encoding cp1252"},
-    {"a file that ends inside a character", std::nullopt, "Ren\xC3", "",
-     "addresses.csv is not UTF-8: it ends inside a character"},
+    {"a file that ends inside a character", std::nullopt, "Jos\xE9", "",
+     "addresses.csv is not UTF-8; it looks like Windows-1252: use --encoding cp1252"},
     {"cp1252 becomes UTF-8, its quotes and euro included", "cp1252",
      "Ren\xE9 \x93" "Chez\x94 \x80\r\n", "Ren\xC3\xA9 \xE2\x80\x9C" "Chez\xE2\x80\x9D \xE2\x82\xAC\r\n",
      ""},
@@ -75,6 +75,9 @@ const EncodingCase encodingCases[] = {
     {"UTF-16 that ends inside a character", "utf-16le", std::string("x\0y", 3), "",
      "addresses.csv:1: the file ends inside a utf-16le character"},
     {"utf-8 named is only checked", "UTF-8", "Ren\xC3\xA9\n", "Ren\xC3\xA9\n", ""},
+    {"a file of one byte is its text", std::nullopt, "A", "A", ""},
+    {"a file of one byte that is not UTF-8", std::nullopt, "\xFF", "",
+     "addresses.csv is not UTF-8; it looks like Windows-1252: use --encoding cp1252"},
 };
 
 TEST(EncodingConverterTest, ConvertsOrRefusesEachFileAsItsEncodingSays) {

@@ -75,6 +75,8 @@ const ReaderCase readerCases[] = {
      "",
      ';'},
     {"one column is read as it stands", csv(), "Ann\nBob\n", {{"Ann"}, {"Bob"}}, "", ','},
+    {"a file of one character is a record", csv(), "A", {{"A"}}, "", ','},
+    {"... also as TSV", tsv(), "A", {{"A"}}},
     {"a file that splits the same under , and ; is refused with both readings",
      csv(),
      "Ann Smith;12 Mill Lane, Flat 2;Hove\nBob;3 Quay Road, Rear;Whitby\n",
@@ -145,6 +147,29 @@ TEST(RecordReaderTest, ContactCardsAreRecordsAfterTheirColumnNames) {
   EXPECT_EQ(got.records[1], (std::vector<std::string>{"Ann", "Acme", "1 Main St", "Hove", "", "BN3",
                                                       "UK", "1 Main St\nHove BN3\nUK"}));
   EXPECT_EQ(got.lines[1], 1);
+}
+
+// Windows' contacts and some address books write UTF-16 with its mark.
+TEST(RecordReaderTest, ContactCardsInUtf16AreReadWhole) {
+  const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ren\xC3\xA9\r\nEND:VCARD\r\n";
+  std::string utf16le;
+  for (std::size_t i = 0; i < card.size(); ++i) {
+    if (card[i] == '\xC3') {
+      utf16le += std::string("\xE9\0", 2);  // é
+      ++i;
+      continue;
+    }
+    utf16le += card[i];
+    utf16le += '\0';
+  }
+  for (const auto& [encoding, bytes] : std::vector<std::pair<std::optional<std::string>, std::string>>{
+           {std::nullopt, "\xFF\xFE" + utf16le}, {"utf-16le", utf16le}, {"UTF-16", "\xFF\xFE" + utf16le}}) {
+    const RecordFormat cards{RecordFormat::Kind::VCard, std::nullopt, encoding};
+    const Read got = readAll(cards, bytes, 3);
+    EXPECT_EQ(got.error, "") << encoding.value_or("none");
+    ASSERT_EQ(got.records.size(), 2u) << encoding.value_or("none");
+    EXPECT_EQ(got.records[1][0], "Ren\xC3\xA9") << encoding.value_or("none");
+  }
 }
 
 }  // namespace

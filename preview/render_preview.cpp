@@ -155,12 +155,22 @@ PreviewSummary renderSheets(int fd, const std::string& out, const SheetOptions& 
   summary.troubleCount = printout.troubleCount();
   summary.troubledLabels = printout.troubledLabels();
   summary.substitutions = drawn->substitutions();
+  for (const LabelTrouble& trouble : summary.troubles) {
+    const SheetLayout::Cell cell = layout.cell(trouble.label);
+    summary.places.push_back(" (sheet " + std::to_string(cell.page - firstPage + 1) + ", cell " +
+                             std::to_string(cell.number) + ")");
+  }
   return summary;
 }
 
 std::string troubleReport(const PreviewSummary& summary) {
   std::string report;
-  for (const LabelTrouble& trouble : summary.troubles) report += describe(trouble) + "\n";
+  for (std::size_t i = 0; i < summary.troubles.size(); ++i) {
+    std::string line = describe(summary.troubles[i]);
+    // "label 3 (sheet 1, cell 7): line 1 ..."
+    if (i < summary.places.size()) line.insert(line.find(':'), summary.places[i]);
+    report += line + "\n";
+  }
   if (summary.troubleCount > summary.troubles.size())
     report += "and " + std::to_string(summary.troubleCount - summary.troubles.size()) +
               " more; " + std::to_string(summary.troubledLabels) + " labels in all\n";

@@ -35,6 +35,8 @@ struct PreviewSummary {
   std::vector<LabelTrouble> troubles;     // the first few
   std::uint64_t troubleCount = 0;         // all of them
   std::uint64_t troubledLabels = 0;
+  // On sheets, where each of `troubles` is: " (sheet 1, cell 5)".
+  std::vector<std::string> places;
   // Characters the face printed lacks, drawn in another font: "OCR-A lacks
   // É: drawn in DejaVu Sans".
   std::vector<std::string> substitutions;

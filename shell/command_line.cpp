@@ -81,6 +81,11 @@ struct Parser {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--list-stocks", line.listStocks,
                  "list the label stocks, with their sizes, and exit");
+    app.add_option("--first-cell", line.firstCell,
+                   "on a stock of sheets, the first print begins at cell N of its sheet")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     print = &addPrintCommand(app, line.printOptions);
     preview = &addPreviewCommand(app, line.previewOptions);
     // Words that are no option are said in our own words, below.

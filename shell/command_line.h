@@ -25,6 +25,7 @@ struct CommandLine {
   bool listStocks = false;
   // `--stock NAME` for the screen; given before a subcommand, for it too.
   std::optional<std::string> stockName;
+  int firstCell = 1;  // `--first-cell N` for the screen's first print on sheets
   std::string error;
   std::string command = "varnello";  // the (sub)command the help or the error is about
   std::string helpText;

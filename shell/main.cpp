@@ -160,6 +160,17 @@ int main(int argc, char** argv) {
                  stock->name.c_str());
     return 2;
   }
+  if (options.firstCell != 1 && !sheets) {
+    std::fprintf(stderr, "varnello: --first-cell is for a stock of sheets; '%s' is continuous\n",
+                 stock->name.c_str());
+    return 2;
+  }
+  if (sheets && options.firstCell > stock->labelsPerSheet()) {
+    std::fprintf(stderr,
+                 "varnello: --first-cell %d is past the last of the %d labels of a sheet of %s\n",
+                 options.firstCell, stock->labelsPerSheet(), stock->name.c_str());
+    return 2;
+  }
   if (!sheets && pdfFile) {
     std::fprintf(stderr,
                  "varnello: '%s' would be a PDF, which takes a stock of sheets; '%s' is continuous, "
@@ -175,7 +186,7 @@ int main(int argc, char** argv) {
     PreviewOptions drawn;
     if (stock->name != DefaultStockName) drawn.stock = LabelStock::of(*stock);
     PreviewPicture picture{drawn};
-    SheetDocument document(*stock, 1);
+    SheetDocument document(*stock, options.firstCell);
     std::unique_ptr<PrinterTarget> target;
     if (sheets && pdfFile)
       target = std::make_unique<DocumentPrinterTarget>(document, nullptr, address->path);

@@ -101,7 +101,8 @@ TEST_F(CompletionTest, TabOffersWhatFitsTheWordUnderTheCursor) {
   const std::vector<Case> cases = {
       {"varnello --pr", {"--printer"}},
       {"varnello --",
-       {"--help", "--list-printers", "--list-stocks", "--names", "--printer", "--stock", "--version"}},
+       {"--first-cell", "--help", "--list-printers", "--list-stocks", "--names", "--printer", "--stock",
+        "--version"}},
       {"varnello --stock continuous-4", {"continuous-4x1-7/16", "continuous-4x15/16-2up"}},
       {"varnello print --stock avery-l71", {"avery-l7160", "avery-l7161", "avery-l7163"}},
       {"varnello preview --st", {"--stock"}},

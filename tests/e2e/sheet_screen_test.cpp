@@ -43,7 +43,7 @@ TEST(EndToEndSheets, EachPrintOfTheScreenIsAPdfJobOfItsLabelsInTheSheetsCells) {
   ASSERT_TRUE(server.addQueue("sheets", "echo \"$CONTENT_TYPE\" >> " + jobs + "formats\ncat \"$JOB\" > " +
                                             jobs + "job-$1.pdf"))
       << server.errorLog();
-  ProgramRun run({"--stock", "avery-5160", "--printer", "cups:sheets"},
+  ProgramRun run({"--stock", "avery-5160", "--first-cell", "3", "--printer", "cups:sheets"},
                  {"CUPS_SERVER=" + server.socketPath()});
   ASSERT_TRUE(run.untilMainWindow());
   run.replaceText("Text1", "Jane Roe");
@@ -51,12 +51,14 @@ TEST(EndToEndSheets, EachPrintOfTheScreenIsAPdfJobOfItsLabelsInTheSheetsCells) {
   printCopies(run, 4);
   ASSERT_TRUE(CupsServer::waitUntil([&] { return !CupsServer::readAll(jobs + "job-1.pdf").empty(); }))
       << server.errorLog();
-  // Four labels: a row of three cells and the first of the next.
+  // Four labels from cell 3: the last of the first row, then three.
+  const auto firstRow = [](const std::string& text) {
+    const std::size_t line = text.rfind('\n', text.find("Jane Roe")) + 1;
+    return count(text.substr(line, text.find('\n', line) - line), "Jane Roe");
+  };
   const std::string first = pdfText(jobs + "job-1.pdf");
   EXPECT_EQ(count(first, "Jane Roe"), 4) << first;
-  std::size_t line = first.find("Jane Roe");
-  const std::size_t end = first.find('\n', line);
-  EXPECT_EQ(count(first.substr(line, end - line), "Jane Roe"), 3) << first;
+  EXPECT_EQ(firstRow(first), 1) << first;
 
   // A font press, then the same print again: one more job (the press none),
   // on a fresh sheet.
@@ -69,7 +71,10 @@ TEST(EndToEndSheets, EachPrintOfTheScreenIsAPdfJobOfItsLabelsInTheSheetsCells) {
   printCopies(run, 4);
   ASSERT_TRUE(CupsServer::waitUntil([&] { return !CupsServer::readAll(jobs + "job-2.pdf").empty(); }))
       << server.errorLog();
-  EXPECT_EQ(count(pdfText(jobs + "job-2.pdf"), "Jane Roe"), 4);
+  // The next print begins a fresh sheet at its first cell.
+  const std::string second = pdfText(jobs + "job-2.pdf");
+  EXPECT_EQ(count(second, "Jane Roe"), 4) << second;
+  EXPECT_EQ(firstRow(second), 3) << second;
   EXPECT_EQ(CupsServer::readAll(jobs + "formats"), "application/pdf\napplication/pdf\n");
   EXPECT_FALSE(run.session().screen().contains("ERROR"));
 }

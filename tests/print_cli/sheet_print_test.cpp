@@ -137,6 +137,18 @@ TEST_F(SheetPrint, FortyRecordsOnL7160FromCellFiveGoIntoAPdfFileInTheirCells) {
   EXPECT_LT(found.at(1).line, found.at(3).line);
 }
 
+TEST_F(SheetPrint, TextThatRunsOffACellIsListedWithItsSheetAndCell) {
+  // L7651: 38.1 x 21.2 mm, five lines of 1/6 in do not fit, nor 36 characters.
+  writeBytes("list.csv", "A name that runs past the edge of it,x\nB,y,z,w,v\n");
+  const PrintRun ran = runVarnello(fs::current_path(), {"print", "--merge", "list.csv", "--stock",
+                                                        "avery-l7651", "--first-cell", "3",
+                                                        "--printer", "small.pdf"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.errors,
+            "label 1 (sheet 1, cell 3): line 1 runs past the right edge of the label\n"
+            "label 2 (sheet 1, cell 4): line 5 crosses into the next label\n");
+}
+
 TEST_F(SheetPrint, ATargetThatTakesRawBytesOrAPdfForContinuousStockIsRefused) {
   writeBytes("a.csv", "Ann,1 Mill Lane\n");
   struct Refusal {

@@ -22,7 +22,8 @@ build_packages=(cmake g++ make pkg-config dpkg-dev
 # xterm, xvfb, xdotool: the end-to-end tests drive the screen in a real xterm
 # on a private X display and type into it; ncurses-term: the terminfo of
 # xterm-direct, on which a test draws in direct colour;
-# lintian: the package check holds the package against Debian's policy.
+# lintian: the package check holds the package against Debian's policy;
+# gdb: it reads the program's debug symbols from varnello-dbgsym.
 test_packages=(libgtest-dev libgmock-dev googletest
   libbenchmark-dev tmux time
   groff man-db bash-completion clang libclang-rt-dev
@@ -32,7 +33,7 @@ test_packages=(libgtest-dev libgmock-dev googletest
   cups cups-client cups-bsd
   openssl iproute2
   xterm xvfb xdotool ncurses-term
-  lintian)
+  lintian gdb)
 # devscripts: hardening-check, which the package check runs on the program;
 # its recommends (a mail transport among them) are not wanted here.
 plain_packages=(devscripts)

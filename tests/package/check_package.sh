@@ -7,7 +7,7 @@
 # copyright), the package names its files and dependencies, and it installs
 # (the installed program prints through a private cupsd) and removes cleanly,
 # leaving nothing behind. Its debug symbols are in varnello-dbgsym (the
-# .ddeb beside it), found by the program's build-id; lintian finds nothing
+# .ddeb beside it), found by the program's build-id, also by gdb; lintian finds nothing
 # wrong with either beyond packaging/lintian-accepted.
 #
 #   tests/package/check_package.sh DEB [AGAIN]
@@ -73,6 +73,12 @@ LC_ALL=C readelf -S "$program" | grep -q ' \.debug_info ' && fail "the program i
 LC_ALL=C readelf -S "$program" | grep -q ' \.gnu_debuglink ' || fail "the program names no debug file"
 [ "$(dpkg-deb -f "$ddeb" Depends)" = "varnello (= $version)" ] ||
   fail "varnello-dbgsym does not depend on varnello $version"
+# gdb finds it by the build-id, as it would under /usr/lib/debug, and names
+# the source line of a function: what a backtrace of a crash shows.
+line=$(gdb -batch -nx -iex "set debug-file-directory $unpacked/dbgsym/usr/lib/debug" \
+  -ex 'info line main' "$program" 2>&1)
+grep -q '^Line [0-9]* of "shell/main\.cpp"' <<<"$line" ||
+  fail "gdb finds no source line of main with varnello-dbgsym: $line"
 
 # No maintainer script: the package has nothing to do as it is installed
 # or removed (and so dpkg keeps nothing of it once removed).

@@ -59,7 +59,7 @@ bool PdfPictures::page(const PrintoutPage& page) {
   }
   cairo_save(cr_);
   cairo_scale(cr_, PointsPerUnit, PointsPerUnit);
-  paintPage(cr_, page, stock_, fonts_, model_);
+  paintPage(cr_, page, stock_, fonts_, ruler_, model_);
   cairo_restore(cr_);
   cairo_show_page(cr_);
   check(cairo_status(cr_), *writer_.out, writer_.error);
@@ -88,7 +88,7 @@ bool PngPicture::page(const PrintoutPage& page) {
       static_cast<int>(std::ceil(size.height * scale)));
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
-  paintPage(cr, page, stock_, fonts_, model_);
+  paintPage(cr, page, stock_, fonts_, ruler_, model_);
   cairo_destroy(cr);
   PictureWriter writer{&out_};
   const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeTo, &writer);

@@ -4,6 +4,7 @@
 
 #include "preview/label_stock.h"
 #include "preview/output_file.h"
+#include "preview/page_painter.h"
 #include "preview/pdf_check.h"
 #include "preview/printout.h"
 #include "preview/typeface_fonts.h"
@@ -35,6 +36,7 @@ class PdfPictures : public PrintoutPageSink {
   LabelStock stock_;
   TypefaceFonts& fonts_;
   PrinterModel model_;
+  Ruler ruler_;
   PdfCheck check_;
   PictureWriter writer_;
   cairo_surface_t* surface_ = nullptr;
@@ -56,6 +58,7 @@ class PngPicture : public PrintoutPageSink {
   LabelStock stock_;
   TypefaceFonts& fonts_;
   PrinterModel model_;
+  Ruler ruler_;
   OutputFile& out_;
 };
 

@@ -49,9 +49,12 @@ void LabelCheck::checkPlace(int place, InkedLine& ink, std::vector<LabelTrouble>
   if (row != label_) {
     label_ = row;
     lines_.assign(static_cast<std::size_t>(stock_.across), {});
+    crossed_.assign(static_cast<std::size_t>(stock_.across), false);
   }
   const std::int64_t label = row * stock_.across + place;
   std::vector<InkedLine>& lines = lines_[static_cast<std::size_t>(place)];
+  if (lines.empty()) ++inkedLabels_;
+  fit_.line(ink.y, ink.top, ink.bottom);
   const double top = stock_.labelTop(row);
   ink.number = static_cast<int>(std::floor((static_cast<double>(ink.y) - top) / 60.0)) + 1;
   auto add = [&](LabelTrouble::Kind kind, int other = 0) {
@@ -60,8 +63,11 @@ void LabelCheck::checkPlace(int place, InkedLine& ink, std::vector<LabelTrouble>
   if (ink.right > stock_.labelRight(place)) add(LabelTrouble::Kind::PastRightEdge);
   if (ink.left < stock_.labelLeft(place)) add(LabelTrouble::Kind::PastLeftEdge);
   if (static_cast<double>(ink.top) < top) add(LabelTrouble::Kind::AboveLabel);
-  if (static_cast<double>(ink.bottom) > top + stock_.heightUnits())
+  if (static_cast<double>(ink.bottom) > top + stock_.heightUnits()) {
     add(LabelTrouble::Kind::IntoNextLabel);
+    if (!crossed_[static_cast<std::size_t>(place)]) ++crossingLabels_;
+    crossed_[static_cast<std::size_t>(place)] = true;
+  }
   for (const InkedLine& earlier : lines) {
     // Double height reaches up over the lines above, and an earlier one
     // down over this one.

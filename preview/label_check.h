@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "preview/label_stock.h"
+#include "preview/pitch_fit.h"
 #include "preview/printed_character.h"
 
 namespace varnello {
@@ -26,10 +28,16 @@ std::string describe(const LabelTrouble& trouble);
 // Looks at each printed line as it comes, in the order the paper moves.
 class LabelCheck {
  public:
-  explicit LabelCheck(const LabelStock& stock) : stock_(stock) {}
+  explicit LabelCheck(const LabelStock& stock) : stock_(stock), fit_(stock) {}
 
   // The troubles this line brings, in a fixed order.
   std::vector<LabelTrouble> check(std::span<const PrintedCharacter> line);
+
+  // Of the labels printed on, how many have a line that crosses into the
+  // next one; and the pitch on which every line would fit its label.
+  std::uint64_t inkedLabels() const { return inkedLabels_; }
+  std::uint64_t crossingLabels() const { return crossingLabels_; }
+  std::optional<double> fittingPitch() const { return fit_.fittingPitch(); }
 
  private:
   struct InkedLine {
@@ -43,8 +51,12 @@ class LabelCheck {
   void checkPlace(int place, InkedLine& ink, std::vector<LabelTrouble>& found);
 
   LabelStock stock_;
+  PitchFit fit_;
+  std::uint64_t inkedLabels_ = 0;
+  std::uint64_t crossingLabels_ = 0;
   std::int64_t label_ = -1;                    // the row
   std::vector<std::vector<InkedLine>> lines_;  // of the row's labels, by place
+  std::vector<bool> crossed_;                  // of the row's labels, by place
 };
 
 }  // namespace varnello

@@ -77,28 +77,37 @@ void selectFont(cairo_t* cr, TypefaceFonts& fonts, const FontKey& key) {
   cairo_set_font_matrix(cr, &matrix);
 }
 
+bool blank(const PrintedCharacter& c) { return c.glyph == U' ' || c.glyph == U'\u00a0'; }
+
 // One run of characters in one font on one line, each glyph centred in its
 // cell. The run's text, its blanks too, is one cluster: the PDF holds it as
 // the run's text as typed, so that it is found and copied as words, whatever
-// gaps the cells leave between the glyphs.
+// gaps the cells leave between the glyphs. Blanks have no glyph.
 void showRun(cairo_t* cr, const std::vector<const PrintedCharacter*>& run, double top) {
   std::string utf8;
-  for (const PrintedCharacter* c : run) appendUtf8(utf8, c->glyph == U'\u00a0' ? U' ' : c->glyph);
+  std::string inked;
+  std::vector<const PrintedCharacter*> drawn;
+  drawn.reserve(run.size());
+  for (const PrintedCharacter* c : run) {
+    if (blank(*c)) {
+      utf8 += ' ';
+      continue;
+    }
+    appendUtf8(utf8, c->glyph);
+    appendUtf8(inked, c->glyph);
+    drawn.push_back(c);
+  }
   cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
   cairo_glyph_t* glyphs = nullptr;
   int glyphCount = 0;
-  cairo_text_cluster_t* clusters = nullptr;
-  int clusterCount = 0;
-  cairo_text_cluster_flags_t flags{};
-  if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       &glyphs, &glyphCount, &clusters, &clusterCount,
-                                       &flags) != CAIRO_STATUS_SUCCESS)
+  if (cairo_scaled_font_text_to_glyphs(font, 0, 0, inked.data(), static_cast<int>(inked.size()), &glyphs,
+                                       &glyphCount, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
     return;
-  if (glyphCount == static_cast<int>(run.size())) {
+  if (glyphCount == static_cast<int>(drawn.size())) {
     for (int i = 0; i < glyphCount; ++i) {
       cairo_text_extents_t extents;
       cairo_scaled_font_glyph_extents(font, &glyphs[i], 1, &extents);
-      const PrintedCharacter& c = *run[static_cast<std::size_t>(i)];
+      const PrintedCharacter& c = *drawn[static_cast<std::size_t>(i)];
       glyphs[i].x = c.x + (c.width - extents.x_advance) / 2;
       glyphs[i].y = static_cast<double>(c.y) - top + BaselineDrop;
     }
@@ -107,10 +116,8 @@ void showRun(cairo_t* cr, const std::vector<const PrintedCharacter*>& run, doubl
                            cairo_text_cluster_flags_t{});
   }
   cairo_glyph_free(glyphs);
-  cairo_text_cluster_free(clusters);
 }
 
-bool blank(const PrintedCharacter& c) { return c.glyph == U' ' || c.glyph == U'\u00a0'; }
 
 void paintCharacters(cairo_t* cr, std::span<const PrintedCharacter> characters, TypefaceFonts& fonts,
                      double top) {
@@ -306,14 +313,36 @@ PageSize pageSize(const PrintoutPage& page, const LabelStock& stock) {
   return {width, LegendHeight + static_cast<double>(page.labelCount) * stock.pitchUnits()};
 }
 
+void Ruler::paint(cairo_t* cr, double width, TypefaceFonts& fonts) {
+  if (picture_ == nullptr || width != width_) {
+    // Drawn once for a width and painted on every page of it: a PDF holds
+    // it once.
+    if (picture_ != nullptr) cairo_surface_destroy(picture_);
+    const cairo_rectangle_t extents{0, 0, width, LegendHeight};
+    picture_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* drawing = cairo_create(picture_);
+    paintRuler(drawing, width, fonts);
+    cairo_destroy(drawing);
+    width_ = width;
+  }
+  cairo_save(cr);
+  cairo_set_source_surface(cr, picture_, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+Ruler::~Ruler() {
+  if (picture_ != nullptr) cairo_surface_destroy(picture_);
+}
+
 void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts,
-               PrinterModel model) {
+               Ruler& ruler, PrinterModel model) {
   const PageSize size = pageSize(page, stock);
   cairo_save(cr);
   colour(cr, Platen);
   cairo_paint(cr);
   paintLegend(cr, page, stock, fonts, model);
-  paintRuler(cr, size.width, fonts);
+  ruler.paint(cr, size.width, fonts);
 
   const double stockHeight = size.height - LegendHeight;
   const double top = stock.labelTop(page.firstLabel);

@@ -24,8 +24,22 @@ PageSize pageSize(const PrintoutPage& page, const LabelStock& stock);
 // the troubles of the page; a ruler in inches runs along the stock's top,
 // marking where the platen ends; the stock shows its sprocket strips,
 // each label's outline, a mark on each label in trouble, and the print.
+// The ruler along the stock's top, kept from page to page.
+class Ruler {
+ public:
+  Ruler() = default;
+  ~Ruler();
+  Ruler(const Ruler&) = delete;
+  Ruler& operator=(const Ruler&) = delete;
+  void paint(cairo_t* cr, double width, TypefaceFonts& fonts);
+
+ private:
+  cairo_surface_t* picture_ = nullptr;
+  double width_ = 0;
+};
+
 void paintPage(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock, TypefaceFonts& fonts,
-               PrinterModel model = PrinterModel::Pin24);
+               Ruler& ruler, PrinterModel model = PrinterModel::Pin24);
 
 // Units above the stock: up to four lines of legend, then the ruler.
 // The characters in ink, each at its place less `top` units down: every run

@@ -50,6 +50,7 @@ class Printout : public PrintedLineSink {
   const std::vector<LabelTrouble>& troubles() const { return troubles_; }
   std::uint64_t troubleCount() const { return troubleCount_; }
   std::uint64_t troubledLabels() const { return troubledLabels_; }
+  const LabelCheck& check() const { return check_; }
 
   // How many troubles troubles() keeps for the report; the rest are counted.
   static constexpr std::size_t ReportedTroubles = 10;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -50,6 +51,13 @@ void feed(int fd, StreamReader& reader, Printout& printout) {
     }
     reader.read(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(got)));
   }
+}
+
+// "1.5", "1.333"
+std::string inches(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
 }
 
 }  // namespace
@@ -113,6 +121,10 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   summary.troubles = printout.troubles();
   summary.troubleCount = printout.troubleCount();
   summary.troubledLabels = printout.troubledLabels();
+  summary.inkedLabels = printout.check().inkedLabels();
+  summary.crossingLabels = printout.check().crossingLabels();
+  summary.pitch = stock.pitch;
+  summary.fittingPitch = printout.check().fittingPitch();
   if (drawn != nullptr) summary.substitutions = drawn->substitutions();
   return summary;
 }
@@ -174,6 +186,14 @@ std::string troubleReport(const PreviewSummary& summary) {
   if (summary.troubleCount > summary.troubles.size())
     report += "and " + std::to_string(summary.troubleCount - summary.troubles.size()) +
               " more; " + std::to_string(summary.troubledLabels) + " labels in all\n";
+  const bool otherPitch = summary.fittingPitch && std::abs(*summary.fittingPitch - summary.pitch) > 1e-9;
+  if (summary.crossingLabels > 0 && (otherPitch || 2 * summary.crossingLabels >= summary.inkedLabels)) {
+    report += std::to_string(summary.crossingLabels) + " of the " + std::to_string(summary.inkedLabels) +
+              " labels printed on cross into the next one at " + inches(summary.pitch) + " in pitch";
+    if (otherPitch)
+      report += "; on labels at " + inches(*summary.fittingPitch) + " in pitch every line fits its label";
+    report += "\n";
+  }
   for (const std::string& line : summary.substitutions) report += line + "\n";
   return report;
 }

@@ -37,6 +37,12 @@ struct PreviewSummary {
   std::uint64_t troubledLabels = 0;
   // On sheets, where each of `troubles` is: " (sheet 1, cell 5)".
   std::vector<std::string> places;
+  // Of the labels printed on, those a line crosses into the next one from,
+  // at the stock's pitch; and a pitch on which every line fits its label.
+  std::uint64_t inkedLabels = 0;
+  std::uint64_t crossingLabels = 0;
+  double pitch = 1;
+  std::optional<double> fittingPitch;
   // Characters the face printed lacks, drawn in another font: "OCR-A lacks
   // É: drawn in DejaVu Sans".
   std::vector<std::string> substitutions;
@@ -68,8 +74,10 @@ struct SheetOptions {
 PreviewSummary renderSheets(int fd, const std::string& out, const SheetOptions& options);
 
 // The short report: a line a trouble, "label 2: line 1 runs past the right
-// edge of the label", then how many more, then a line for each face whose
-// characters another font stood in for; "" when there is nothing to say.
+// edge of the label", then how many more; where labels cross into the next
+// one, how many of those printed on do, at least where half of them do or
+// another pitch would take every line, and that pitch; then a line for each face whose characters another font stood in
+// for; "" when there is nothing to say.
 std::string troubleReport(const PreviewSummary& summary);
 
 }  // namespace varnello

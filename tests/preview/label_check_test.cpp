@@ -106,6 +106,61 @@ const TroubleCase TroubleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(OnTheStock, LabelTroubles, ::testing::ValuesIn(TroubleCases), CaseName());
 
+// The pitch of stock on which every line would fit its label, whatever the
+// stock drawn.
+struct FitCase {
+  const char* name;
+  std::string stream;
+  std::optional<double> pitch;
+  std::uint64_t inked;
+  std::uint64_t crossing;
+};
+
+std::ostream& operator<<(std::ostream& out, const FitCase& c) { return out << c.name; }
+
+class FittingPitch : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FittingPitch, IsTheSmallestOnWhichEveryLineFits) {
+  const FitCase& c = GetParam();
+  const Printed printed(c.stream);
+  const LabelCheck& check = printed.printout.check();
+  ASSERT_EQ(check.fittingPitch().has_value(), c.pitch.has_value()) << c.name;
+  if (c.pitch) {
+    EXPECT_DOUBLE_EQ(*check.fittingPitch(), *c.pitch) << c.name;
+  }
+  EXPECT_EQ(check.inkedLabels(), c.inked) << c.name;
+  EXPECT_EQ(check.crossingLabels(), c.crossing) << c.name;
+}
+
+std::string sixLines(int copies) {
+  std::string s = SetUpSequence;
+  for (int i = 0; i < copies; ++i) {
+    for (const char* line : {"1", "2", "3", "4", "5", "6"}) s += labelLine(line);
+    s += Crlf;
+  }
+  return s;
+}
+
+const FitCase FitCases[] = {
+    {"standard labels fit their own inch", workedStandardLabel(4), 1.0, 4, 0},
+    {"two-part labels of the default skips fit 1.5 in", workedTwoPartLabel(4), 1.5, 12, 4},
+    {"six lines of text and a blank fit 7/6 in", sixLines(4), 7.0 / 6.0, 5, 4},
+    {"parts 1.5 in apart and then 1 5/6 in fit no one pitch",
+     [] {
+       std::string s = SetUpSequence;
+       for (int i = 0; i < 4; ++i) {
+         for (const std::string& line : FromLines) s += labelLine(line);
+         for (int j = 0; j < 4; ++j) s += " \r\n";
+         for (const std::string& line : ToLines) s += labelLine(line);
+         for (int j = 0; j < 6; ++j) s += " \r\n";
+       }
+       return s;
+     }(),
+     std::nullopt, 12, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(OfTheStream, FittingPitch, ::testing::ValuesIn(FitCases), CaseName());
+
 TEST(Troubles, ReadAsTheReportSaysThem) {
   EXPECT_EQ(describe({1, 1, Kind::PastRightEdge}), "label 2: line 1 runs past the right edge of the label");
   EXPECT_EQ(describe({0, 6, Kind::IntoNextLabel}), "label 1: line 6 crosses into the next label");

@@ -125,7 +125,9 @@ TEST_P(PreviewStock, DrawsOnTheStockAndPrinterAsked) {
 
 const StockCase StockCases[] = {
     {"two-part labels at the default pitch cross the labels", {"two.prn", "-o", "out.pdf"},
-     "label 2: line 6 crosses into the next label\nlabel 5: line 6 crosses into the next label\n",
+     "label 2: line 6 crosses into the next label\nlabel 5: line 6 crosses into the next label\n"
+     "2 of the 6 labels printed on cross into the next one at 1 in pitch; on labels at 1.5 in pitch every "
+     "line fits its label\n",
      "at 1 in pitch, as a 24-pin ESC/P 2 printer prints them"},
     {"--two-part fits them", {"two.prn", "-o", "out.pdf", "--two-part"}, "",
      "at 1.5 in pitch, as a 24-pin ESC/P 2 printer prints them"},

@@ -118,7 +118,6 @@ void showRun(cairo_t* cr, const std::vector<const PrintedCharacter*>& run, doubl
   cairo_glyph_free(glyphs);
 }
 
-
 void paintCharacters(cairo_t* cr, std::span<const PrintedCharacter> characters, TypefaceFonts& fonts,
                      double top) {
   colour(cr, Ink);

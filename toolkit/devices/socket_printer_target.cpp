@@ -22,6 +22,12 @@ namespace {
 
 // Between two looks at the send queue: acknowledgements wake no poll.
 constexpr std::chrono::milliseconds DrainCheck{10};
+// How long a reset waits for the acknowledgement of what is already on the
+// wire: a printer acknowledges late (a delayed ACK, a busy print server), and
+// the bytes it has but did not confirm yet would be counted as not taken and
+// printed twice on resume. A fast printer confirms within a round trip.
+constexpr std::chrono::milliseconds InFlightGrace{250};
+constexpr std::chrono::milliseconds InFlightCheck{2};
 
 struct AddressListDeleter {
   void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
@@ -162,6 +168,18 @@ std::uint64_t SocketPrinterTarget::acknowledged() const noexcept {
   return acked;
 }
 
+void SocketPrinterTarget::awaitInFlight() const noexcept {
+  int queued = 0;
+  int unsent = 0;
+  if (::ioctl(fd_, SIOCOUTQ, &queued) != 0 || ::ioctl(fd_, SIOCOUTQNSD, &unsent) != 0) return;
+  if (queued <= unsent) return;
+  // Sent, not yet confirmed: what the printer may already hold.
+  const std::uint64_t onTheWire = acknowledged() + static_cast<std::uint64_t>(queued - unsent);
+  const auto until = std::chrono::steady_clock::now() + InFlightGrace;
+  while (acknowledged() < onTheWire && std::chrono::steady_clock::now() < until)
+    ::poll(nullptr, 0, static_cast<int>(InFlightCheck.count()));
+}
+
 std::optional<std::uint64_t> SocketPrinterTarget::jobBytesTaken() const noexcept {
   if (fd_ >= 0) return acknowledged();
   return taken_;
@@ -169,6 +187,7 @@ std::optional<std::uint64_t> SocketPrinterTarget::jobBytesTaken() const noexcept
 
 void SocketPrinterTarget::close(bool reset) noexcept {
   if (fd_ < 0) return;
+  if (reset) awaitInFlight();
   taken_ = acknowledged();
   if (reset) {
     // A close with bytes still queued would go on sending them for as long

@@ -43,6 +43,8 @@ class SocketPrinterTarget : public PrinterTarget {
   // Closes the connection: with a reset, or as a finished job closes it.
   void close(bool reset) noexcept;
   std::uint64_t acknowledged() const noexcept;
+  // Waits a moment for the printer to confirm the bytes already sent to it.
+  void awaitInFlight() const noexcept;
 
   std::string host_;
   std::uint16_t port_;

@@ -171,14 +171,32 @@ TEST_P(FaceLegend, NamesTheFontOfTheTypeface) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_NE(lines[0].find("as a 24-pin ESC/P 2 printer prints them"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find(c.legend), std::string::npos) << c.name << ": " << lines[1];
-  // A face of varied widths in the cells of fixed pitch leaves gaps that
-  // pdftotext takes for spaces.
+  // Whatever gaps a face of varied widths leaves in the cells of fixed
+  // pitch, the line reads as typed.
   std::size_t found = 0;
-  for (std::string line : lines) {
-    std::erase(line, ' ');
-    if (line == "12OAKST") ++found;
-  }
+  for (const std::string& line : lines)
+    if (line.find("12 OAK ST") != std::string::npos) ++found;
   EXPECT_EQ(found, 1u) << c.name;
+}
+
+// pdftotext as a user runs it, without -layout: each line of a label as
+// typed, one after the other, in the proportional faces and Script too.
+TEST_F(PictureTest, TheLinesOfARomanASansSerifAndAScriptLabelReadAsTyped) {
+  for (const int face : {0, 1, 4}) {
+    std::string stream = bytes({27, 'x', 1, 27, 'k', face}) + SetUpSequence;
+    for (const std::string& line : FromLines) stream += labelLine(line);
+    render(stream + Crlf, "out.pdf");
+    FILE* pipe = ::popen("pdftotext out.pdf -", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char block[4096];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) text.append(block, got);
+    EXPECT_EQ(::pclose(pipe), 0);
+    std::string typed;
+    for (const std::string& line : FromLines) typed += line + "\n";
+    EXPECT_NE(text.find(typed), std::string::npos) << "ESC k " << face << ":\n" << text;
+  }
 }
 
 const std::string Lq = FontPresses[0].bytes;

@@ -8,13 +8,14 @@
 
 namespace varnello {
 
-// A printer target in front of another that counts the bytes the printer
-// took: only blocks it took whole count, so that after a fault the count
-// never claims a byte that may not have arrived. The watcher hears after
-// every block and while the printer keeps the print waiting.
+// A printer target in front of another that counts the bytes of the print:
+// those handed to the printer (whole blocks it accepted), for the progress
+// line, and those the printer took, as it says, for what a fault or a stop
+// reports. The watcher hears after every block and while the printer keeps
+// the print waiting.
 class CountingTarget : public PrinterTarget {
  public:
-  using Watcher = std::function<void(std::uint64_t taken)>;
+  using Watcher = std::function<void(std::uint64_t sent)>;
 
   CountingTarget(PrinterTarget& printer, Watcher watcher);
   ~CountingTarget() override;
@@ -24,15 +25,24 @@ class CountingTarget : public PrinterTarget {
   void write(std::span<const std::uint8_t> bytes) override;
   void endJob() override;
   void abortJob() noexcept override;
+  void nameJob(const std::string& name) override { printer_.nameJob(name); }
   std::size_t blockSize() const override { return printer_.blockSize(); }
   void expectJobBytes(std::uint64_t bytes) override { printer_.expectJobBytes(bytes); }
 
-  std::uint64_t taken() const { return taken_; }
+  std::optional<std::uint64_t> jobBytesTaken() const noexcept override {
+    return printer_.jobBytesTaken();
+  }
+
+  // Bytes of the print handed over whole, and of those the ones the
+  // printer took, by its own count where it keeps one.
+  std::uint64_t sent() const { return sent_; }
+  std::uint64_t taken() const { return printer_.jobBytesTaken().value_or(sent_); }
+  bool takenUnconfirmed() const { return printer_.takenUnconfirmed(); }
 
  private:
   PrinterTarget& printer_;
   Watcher watcher_;
-  std::uint64_t taken_ = 0;
+  std::uint64_t sent_ = 0;
 };
 
 }  // namespace varnello

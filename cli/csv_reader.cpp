@@ -3,6 +3,8 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <cstdint>
 #include <new>
 
@@ -17,6 +19,20 @@ constexpr std::size_t MaxParse = 64 * 1024;
 
 // Blanks belong to the field (libcsv trims them unless told otherwise).
 int noBlanks(unsigned char) { return 0; }
+
+// libcsv grows its buffer for the field under way as the field goes on: it
+// may not grow past what a record may hold, and then libcsv stops with
+// CSV_ENOMEM.
+void* boundedRealloc(void* buffer, std::size_t size) {
+  if (size > CsvReader::MaxRecordBytes + 1) return nullptr;
+  return std::realloc(buffer, size);
+}
+
+std::string runsOnText() {
+  return "a record runs on past " + std::to_string(CsvReader::MaxRecordBytes / (1024 * 1024)) +
+         " MiB, far more than a label holds (a quote that is never closed? a file that is not "
+         "text?)";
+}
 
 bool printableAscii(std::string_view bytes) {
   bool printable = true;
@@ -53,6 +69,7 @@ CsvReader::CsvReader(char separator) : parser_(std::make_unique<Parser>()) {
     throw std::bad_alloc();
   csv_set_delim(&parser_->state, static_cast<unsigned char>(separator));
   csv_set_space_func(&parser_->state, noBlanks);
+  csv_set_realloc_func(&parser_->state, boundedRealloc);
 }
 
 CsvReader::~CsvReader() { csv_free(&parser_->state); }
@@ -62,8 +79,23 @@ void CsvReader::onField(void* bytes, std::size_t length, void* self) {
   Parsed& record = reader.current_;
   if (record.fieldCount == 0) record.line = reader.line_;
   const std::string_view field(static_cast<const char*>(bytes), bytes != nullptr ? length : 0);
-  reader.fieldBytes_.append(field);
-  reader.fieldEnds_.push_back(reader.fieldBytes_.size());
+  // Nothing thrown may cross libcsv, which is C: what cannot be kept is
+  // noted and told once it has returned.
+  const std::size_t recordBytes =
+      reader.fieldBytes_.size() -
+      (record.firstField == 0 ? 0 : reader.fieldEnds_[record.firstField - 1]);
+  if (reader.overrun_ || reader.outOfMemory_ ||
+      recordBytes + field.size() + record.fieldCount > MaxRecordBytes) {
+    reader.overrun_ = reader.overrun_ || !reader.outOfMemory_;
+    return;
+  }
+  try {
+    reader.fieldBytes_.append(field);
+    reader.fieldEnds_.push_back(reader.fieldBytes_.size());
+  } catch (const std::bad_alloc&) {
+    reader.outOfMemory_ = true;
+    return;
+  }
   ++record.fieldCount;
   // A printable field holds no line break.
   if (!printableAscii(field)) {
@@ -76,8 +108,13 @@ void CsvReader::onLineEnd(int terminator, void* self) {
   auto& reader = *static_cast<CsvReader*>(self);
   if (terminator == '\n') ++reader.line_;
   // A line break with no field before it ends no record.
-  if (reader.current_.fieldCount == 0) return;
-  reader.parsed_.push_back(reader.current_);
+  if (reader.current_.fieldCount == 0 || reader.overrun_ || reader.outOfMemory_) return;
+  try {
+    reader.parsed_.push_back(reader.current_);
+  } catch (const std::bad_alloc&) {
+    reader.outOfMemory_ = true;
+    return;
+  }
   reader.current_ = Parsed{reader.fieldEnds_.size(), 0, 0, true};
 }
 
@@ -102,6 +139,11 @@ void CsvReader::deliver(const RecordHandler& onRecord) {
   current_.firstField = 0;
 }
 
+void CsvReader::throwIfOverrun() const {
+  if (outOfMemory_) throw std::bad_alloc();
+  if (overrun_) throw CsvSyntaxError(current_.fieldCount > 0 ? current_.line : line_, runsOnText());
+}
+
 void CsvReader::parse(std::string_view bytes, const RecordHandler& onRecord) {
   while (!bytes.empty()) {
     const std::string_view piece = bytes.substr(0, MaxParse);
@@ -110,7 +152,11 @@ void CsvReader::parse(std::string_view bytes, const RecordHandler& onRecord) {
         csv_parse(&parser_->state, piece.data(), piece.size(), onField, onLineEnd, this);
     // The records before a fault are whole, however the bytes came.
     deliver(onRecord);
+    throwIfOverrun();
     if (taken != piece.size()) {
+      // A field libcsv may not keep growing.
+      if (csv_error(&parser_->state) == CSV_ENOMEM)
+        throw CsvSyntaxError(current_.fieldCount > 0 ? current_.line : line_, runsOnText());
       if (csv_error(&parser_->state) != CSV_EPARSE) throw std::bad_alloc();
       throw CsvSyntaxError(parser_->line + lineFeeds(piece.substr(0, taken)),
                            "a quote out of place (a field that holds a quote must be enclosed "
@@ -153,7 +199,9 @@ void CsvReader::finish(const RecordHandler& onRecord) {
     bomPrefix_.clear();
     if (head != ByteOrderMark) parse(head, onRecord);
   }
-  if (csv_fini(&parser_->state, onField, onLineEnd, this) != 0) {
+  const int ended = csv_fini(&parser_->state, onField, onLineEnd, this);
+  throwIfOverrun();
+  if (ended != 0) {
     // The record under way starts where its first field does, or, with none
     // of its fields ended, on the line after the last line break libcsv told.
     throw CsvSyntaxError(current_.fieldCount > 0 ? current_.line : line_,

@@ -38,11 +38,14 @@ class CsvSyntaxError : public std::runtime_error {
 // quotes and line breaks; records end in CR LF, LF or CR; blanks are part of
 // a field. A byte-order mark at the very start is passed over, and lines that
 // hold nothing are no records. Bytes come in any pieces; memory does not grow
-// with the file, only with its longest record.
+// with the file, only with its longest record, which may hold at most
+// MaxRecordBytes: no label is made of more, and a longer one (a quote never
+// closed in a large export, a file that is no text) is a CsvSyntaxError.
 class CsvReader {
  public:
   enum class Separator { Comma, Tab };
   using RecordHandler = std::function<void(const CsvRecord&)>;
+  static constexpr std::size_t MaxRecordBytes = 1024 * 1024;
 
   explicit CsvReader(Separator separator);
   // Any separator byte but a quote, CR or LF.
@@ -72,6 +75,8 @@ class CsvReader {
   };
   void parse(std::string_view bytes, const RecordHandler& onRecord);
   void deliver(const RecordHandler& onRecord);
+  // What a callback could not keep, told once libcsv has returned.
+  void throwIfOverrun() const;
   static void onField(void* bytes, std::size_t length, void* self);
   static void onLineEnd(int terminator, void* self);
 
@@ -88,6 +93,10 @@ class CsvReader {
   std::string bomPrefix_;
   bool bomSettled_ = false;
   long line_ = 1;  // the line of the byte libcsv reads next, as its callbacks tell
+  // A record too long to keep, or no memory for it: the callbacks keep
+  // nothing more.
+  bool overrun_ = false;
+  bool outOfMemory_ = false;
 };
 
 }  // namespace varnello

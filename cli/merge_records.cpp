@@ -61,9 +61,60 @@ void MergeRecords::readRecords(const OnRecord& onRecord, const Reporter* report)
   }
 }
 
+namespace {
+
+// 99980 as "99,980".
+std::string grouped(long n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// The lines of one kind of problem past the first few are only counted:
+// told each, a mistyped --fields would list every record of a file.
+class KindCounts {
+ public:
+  // Whether a problem of `kind` is the next to be told one by one.
+  bool tell(const std::string& kind) {
+    for (Kind& k : kinds_) {
+      if (k.name != kind) continue;
+      if (k.told < MergeRecords::ProblemLinesOfAKind) {
+        ++k.told;
+        return true;
+      }
+      ++k.more;
+      return false;
+    }
+    kinds_.push_back({kind, 1, 0});
+    return true;
+  }
+  // "... and 99,980 more records like it (no field 7)" for each kind cut short.
+  void tellTheRest(const std::string& where, const MergeRecords::Reporter& report) const {
+    for (const Kind& k : kinds_)
+      if (k.more > 0)
+        report(where + "... and " + grouped(k.more) + (k.more == 1 ? " more record" : " more records") +
+               " like it (" + k.name + ")");
+  }
+
+ private:
+  struct Kind {
+    std::string name;
+    long told;
+    long more;
+  };
+  std::vector<Kind> kinds_;
+};
+
+}  // namespace
+
 MergeRecords::Checked MergeRecords::check(const Reporter& report) {
   Checked checked;
   const RecordCheckOptions options{format_.truncate, {}, format_.keepBlankLines};
+  KindCounts kinds;
   try {
     readRecords(
         [&](const CsvRecord& record) {
@@ -77,10 +128,11 @@ MergeRecords::Checked MergeRecords::check(const Reporter& report) {
           for (const RecordProblem& problem : problems_) {
             if (problem.warning) {
               ++checked.warnings;
-              report(where(record.line) + "warning: " + problem.text);
+              if (kinds.tell("warning: " + problem.kind))
+                report(where(record.line) + "warning: " + problem.text);
             } else {
               ++checked.errors;
-              report(where(record.line) + problem.text);
+              if (kinds.tell(problem.kind)) report(where(record.line) + problem.text);
             }
           }
         },
@@ -92,6 +144,7 @@ MergeRecords::Checked MergeRecords::check(const Reporter& report) {
     ++checked.errors;
     report(fault.what());
   }
+  kinds.tellTheRest(input_.name() + ": ", report);
   if (headerFailed_) ++checked.errors;
   return checked;
 }

@@ -42,9 +42,13 @@ class MergeRecords {
     long warnings = 0;
   };
 
+  static constexpr long ProblemLinesOfAKind = 20;
+
   MergeRecords(MergeInput& input, MergeFormat format);
 
-  // Every problem goes to `report` as it is found. After a quoting fault, a
+  // Every problem goes to `report` as it is found, the first
+  // ProblemLinesOfAKind of each kind one by one and the rest counted in one
+  // line at the end. After a quoting fault, a
   // file that cannot be read (not of its encoding, a separator that reads it
   // two ways: one line, the file's whole message) or a header that lacks a
   // chosen name the rest cannot be read: that is one error and the end of

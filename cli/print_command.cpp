@@ -34,7 +34,9 @@
 #include "printing/stock_printer.h"
 #include "storage/label_file.h"
 #include "storage/skip_settings_file.h"
+#include "toolkit/core/cp850.h"
 #include "toolkit/core/error.h"
+#include "toolkit/core/utf8.h"
 #include "toolkit/devices/printer_fault.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/devices/printer_targets.h"
@@ -69,9 +71,11 @@ const char* faultCause(int number) {
 }
 
 // "Printer is off! (printer error 68: no such device, ...)", or with what
-// the target knows of why.
+// the target knows of why; a fault that has words of its own (the system's,
+// a command's) is told in them.
 std::string faultText(const Error& fault) {
   const int number = fault.number();
+  if (!fault.detail().empty()) return fault.detail();
   return std::string(printerFaultMessage(number)) + " (printer error " + std::to_string(number) +
          ": " + (fault.cause().empty() ? faultCause(number) : fault.cause().c_str()) + ")";
 }
@@ -117,6 +121,26 @@ void takeSkips(const PrintOptions& options, PrintJob& job) {
   }
   job.SkipBefore = options.skipBefore.value_or(before);
   job.SkipAfter = options.skipAfter.value_or(after);
+}
+
+// A print server's name for the job: the merge file's name, else the label
+// file's, without its directory. Names on disk are in the locale's
+// character set, which here is taken for UTF-8; one that is not is code page
+// 850, as the screen reads such names.
+std::string jobNameOf(const PrintOptions& options) {
+  std::string name;
+  if (options.merge) {
+    name = *options.merge == "-" ? std::string("standard input") : *options.merge;
+  } else if (options.label) {
+    name = *options.label;
+  }
+  name = name.substr(name.find_last_of('/') + 1);
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t at = i;
+    if (decodeUtf8(name, i) == U'\uFFFD' && name.compare(at, 3, "\xEF\xBF\xBD") != 0)
+      return cp850ToUtf8(name);
+  }
+  return name;
 }
 
 MergeFormat formatOf(const PrintOptions& options) {
@@ -179,37 +203,78 @@ class PrintRun {
         static_cast<std::uint64_t>(labels_)));
   }
 
-  void watch(std::uint64_t taken) {
-    if (meter_) meter_->at(done(taken));
+  void watch(std::uint64_t sent) {
+    if (meter_) meter_->at(done(sent));
   }
   void finish() {
     if (meter_) meter_->finish();
   }
 
-  // How far the print got and the command that goes on after the labels the
-  // printer surely took; label `done`+1 may be partly printed.
-  void tellWhereItStopped(std::uint64_t taken) {
+  // How far the print got, by the labels the printer took whole, and the
+  // commands that go on: from the first label it did not take, and, when it
+  // may not have printed what it took, from where this print began.
+  void tellWhereItStopped(const CountingTarget& counted) {
     finish();
-    const long sent = done(taken);
-    if (sent >= labels_) {
-      sayOf("all " + plural(labels_, "label", "labels") + " went to the printer before it failed");
-      return;
+    const long taken = done(counted.taken());
+    const long sent = std::max(taken, done(counted.sent()));
+    const bool unconfirmed = counted.takenUnconfirmed() && taken > 0;
+    const std::string all = plural(labels_, "label", "labels");
+    if (unconfirmed) {
+      sayOf((taken >= labels_ ? "it took all " + all : "it took " + std::to_string(taken) +
+                                                           " of " + all) +
+            " and then failed, so it may not have printed them");
+    } else if (taken >= labels_) {
+      sayOf("all " + all + " went to the printer before it failed");
+    } else {
+      std::string line = std::to_string(taken) + " of " + all + " went to the printer";
+      if (sent > taken)
+        line += "; " + plural(sent - taken, "more was", "more were") +
+                " sent but not taken, and " + (sent - taken == 1 ? "is" : "are") +
+                " not printed";
+      if (labelsPerRow_ > 0 &&
+          counted.taken() > LabelPrinter::SetUpSequence.size() +
+                                static_cast<std::uint64_t>(taken / labelsPerRow_) * rowBytes_)
+        line += " (the next may be partly printed)";
+      sayOf(line);
     }
-    // Only what the printer took whole counts; a printer, pipe or spooler
-    // that buffers may still have lost the last of it.
-    sayOf(std::to_string(sent) + " of " + plural(labels_, "label", "labels") +
-          " went to the printer (the next may be partly printed, and a printer that buffers "
-          "may not have printed the last few)");
-    // A merge goes on with the record whose copies were under way.
-    const long copies = options_.merge ? options_.copies : 1;
-    const long next = options_.startAt + sent / copies;
-    sayOf(std::string("to go on with ") + (options_.merge ? "record " : "copy ") +
-          std::to_string(next) +
-          (options_.merge && *options_.merge == "-" ? ", with the same standard input:" : ":"));
-    say("  " + resumeCommand(words_, next));
+    if (taken < labels_) {
+      const Label next = labelAt(taken);
+      sayOf("to go on with " + next.name() + stdinNote());
+      say("  " + resumeCommand(words_, next.record, next.copy));
+    }
+    if (unconfirmed) {
+      const Label first = labelAt(0);
+      sayOf("to print again all it took, from " + first.name() + stdinNote());
+      say("  " + resumeCommand(words_, first.record, first.copy));
+    }
   }
 
  private:
+  // Where a label of the print stands: the record (or for one label the
+  // copy) and, for a merge, the copy of that record's.
+  struct Label {
+    bool merge;
+    long record;
+    long copy;
+    std::string name() const {
+      if (!merge) return "copy " + std::to_string(record);
+      return "record " + std::to_string(record) +
+             (copy > 1 ? ", its copy " + std::to_string(copy) : std::string());
+    }
+  };
+
+  // The label `index` labels after the first of this print.
+  Label labelAt(long index) const {
+    if (!options_.merge) return {false, options_.startAt + index, 1};
+    const long copies = options_.copies;
+    const long from = index + options_.startCopy - 1;
+    return {true, options_.startAt + from / copies, from % copies + 1};
+  }
+
+  std::string stdinNote() const {
+    return options_.merge && *options_.merge == "-" ? ", with the same standard input:" : ":";
+  }
+
   const PrintOptions& options_;
   std::span<const std::string> words_;
   std::uint64_t rowBytes_;
@@ -391,6 +456,7 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
   job.upperCase = options.upperCase;
   job.noPunctuation = options.noPunctuation;
   if (options.label) readLabel(*options.label, job.label);
+  job.name = jobNameOf(options);
   if (options.twoPart) takeSkips(options, job);
   if (const std::string why = StockPrinter::problem(job, options.stock); !why.empty()) {
     sayOf("--stock: " + why);
@@ -426,7 +492,8 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
       return exitstatus::Usage;
     }
     job.copies = static_cast<std::int16_t>(options.copies);
-    labels = (checked.records - options.startAt + 1) * options.copies;
+    job.firstCopy = static_cast<std::int16_t>(options.startCopy);
+    labels = (checked.records - options.startAt + 1) * options.copies - (options.startCopy - 1);
   } else {
     job.copies = static_cast<std::int16_t>(options.copies - options.startAt + 1);
     labels = job.copies;
@@ -453,7 +520,7 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
                          StockPrinter::printBytes(job, options.stock,
                                                   static_cast<std::uint64_t>(labels)));
   PrintRun run(options, words, job, labels);
-  CountingTarget counted(*target, [&run](std::uint64_t taken) { run.watch(taken); });
+  CountingTarget counted(*target, [&run](std::uint64_t sent) { run.watch(sent); });
   PrinterStream stream(&counted);
   stream.setStopCheck([&stop] { stop.check(); });
   StockPrinter printer(stream, options.stock);
@@ -470,17 +537,17 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
   } catch (const Error& fault) {
     run.finish();
     sayOf(faultText(fault));
-    run.tellWhereItStopped(counted.taken());
+    run.tellWhereItStopped(counted);
     return exitstatus::PrinterFault;
   } catch (const StopRequested& stopped) {
     run.finish();
     sayOf("stopped by " + signalName(stopped.signal));
-    run.tellWhereItStopped(counted.taken());
+    run.tellWhereItStopped(counted);
     return exitstatus::signalled(stopped.signal);
   } catch (const CommandFailure& failure) {
     run.finish();
     sayOf(failure.what());
-    run.tellWhereItStopped(counted.taken());
+    run.tellWhereItStopped(counted);
     return failure.status();
   }
   run.finish();

@@ -1,6 +1,7 @@
 #include "cli/print_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 
 #include "cli/encoding_converter.h"
 #include "cli/field_selection.h"
@@ -27,8 +28,9 @@ goes to the printer every record is checked (at most five lines, each at most
 40 characters of code page 850, no control character); every problem is
 listed and nothing is printed.
 
-A printer fault ends the print with the fault's message, how many labels went
-out, and the command that resumes it with --start-at. --preview draws the
+A printer fault ends the print with the fault's message, how many labels the
+printer took, and the command that resumes it with --start-at (and, inside a
+record's copies, --start-copy). --preview draws the
 same bytes on a picture of the stock (as 'varnello preview' does; two-part
 labels on 1.5 in pitch) and lists the labels that text runs off.
 
@@ -76,6 +78,16 @@ std::string pictureError(const std::string& out) {
   return pictureKindFor(out)
              ? std::string()
              : "'" + out + "' must end in .pdf, .png or .txt, or be - for the terminal";
+}
+
+// A count that begins at 1, as typed: digits only, no sign, no fraction.
+long wholeNumberFrom1(const std::string& name, const std::string& text) {
+  long value = 0;
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!digits || error != std::errc() || end != text.data() + text.size() || value < 1)
+    throw CLI::ValidationError(name + " takes a whole number from 1, not '" + text + "'");
+  return value;
 }
 
 bool endsWith(const std::string& name, std::string_view ending) {
@@ -208,10 +220,20 @@ CLI::App& addPrintCommand(CLI::App& app, PrintOptions& options) {
                 "cut fields over 40 characters, with a warning, instead of refusing them")
       ->needs(merge);
   print
-      .add_option("--start-at", options.startAt,
-                  "begin with record N of the merge (or copy N of one label)")
+      .add_option_function<std::string>(
+          "--start-at",
+          [&options](const std::string& n) { options.startAt = wholeNumberFrom1("--start-at", n); },
+          "begin with record N of the merge (or copy N of one label)")
+      ->type_name("N");
+  print
+      .add_option_function<std::string>(
+          "--start-copy",
+          [&options](const std::string& n) {
+            options.startCopy = wholeNumberFrom1("--start-copy", n);
+          },
+          "of a merge: begin the first record with its copy N (the line a stopped print gives)")
       ->type_name("N")
-      ->check(CLI::PositiveNumber);
+      ->needs(merge);
   print
       .add_option("--stock", options.stockName,
                   "the label stock, a name of 'varnello --list-stocks' (default: its default)")
@@ -267,6 +289,9 @@ std::string printOptionsError(const PrintOptions& options) {
              std::to_string(options.copies) + (options.copies == 1 ? " copy" : " copies");
     return "";
   }
+  if (options.startCopy > options.copies)
+    return "--start-copy " + std::to_string(options.startCopy) + " is past the last of " +
+           std::to_string(options.copies) + (options.copies == 1 ? " copy" : " copies");
   if (options.twoPart && !options.label)
     return "--two-part --merge needs LABEL.LBL, whose lines 1-5 are the From part";
   if (!options.twoPart && options.label)

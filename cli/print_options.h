@@ -37,6 +37,7 @@ struct PrintOptions {
   std::optional<std::string> fields;
   bool truncate = false;
   long startAt = 1;
+  long startCopy = 1;  // of a merge: the copy of the first record to begin with
   bool quiet = false;
   std::optional<std::string> stockName;  // --stock NAME
   // The stock printed on: the one named, else the table's default (the

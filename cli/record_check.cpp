@@ -86,6 +86,7 @@ bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && c
   line.clear();
   std::size_t characters = 0;
   std::optional<std::string> refusal;
+  std::string refusalKind;
   Utf8Decoder decoder;
   for (std::size_t pos = 0; pos <= text.size(); ++pos) {
     if (!decoder.pending()) {
@@ -108,7 +109,7 @@ bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && c
             : (decoder.pending() ? Utf8Decoder::Result::Broken : Utf8Decoder::Result::Pending);
     if (result == Utf8Decoder::Result::Pending) continue;
     if (result != Utf8Decoder::Result::Char) {
-      problems.push_back({false, name() + " is not valid UTF-8"});
+      problems.push_back({false, name() + " is not valid UTF-8", name() + " is not valid UTF-8"});
       return;
     }
     const char32_t ch = decoder.ch();
@@ -118,6 +119,7 @@ bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && c
     if (refusal) continue;
     if (isControl(ch)) {
       refusal = name() + " holds the control character " + codePointName(ch);
+      refusalKind = name() + " holds a control character";
       continue;
     }
     const std::optional<std::uint8_t> byte = unicodeToCp850(ch);
@@ -132,14 +134,18 @@ bool isControl(char32_t ch) { return ch < 0x20 || ch == 0x7F || (ch >= 0x80 && c
     refusal = name() + " holds '" + shown + "' (" + codePointName(ch) +
               (byte ? "), which the printer takes as a control code"
                     : "), which code page 850 does not have");
+    refusalKind = name() + (byte ? " holds a character the printer takes as a control code"
+                                 : " holds a character code page 850 does not have");
   }
-  if (refusal) problems.push_back({false, *refusal});
+  if (refusal) problems.push_back({false, *refusal, refusalKind});
   if (characters > MaxCharacters) {
     const std::string counted = name() + " is " + std::to_string(characters) + " characters";
     if (options.truncate) {
-      problems.push_back({true, counted + ", cut to " + std::to_string(MaxCharacters)});
+      problems.push_back(
+          {true, counted + ", cut to " + std::to_string(MaxCharacters), name() + " is cut"});
     } else {
-      problems.push_back({false, counted + " (at most " + std::to_string(MaxCharacters) + ")"});
+      problems.push_back({false, counted + " (at most " + std::to_string(MaxCharacters) + ")",
+                          name() + " is too long"});
     }
   }
 }
@@ -211,8 +217,10 @@ void check(std::span<const std::string_view> fields, const FieldSelection& selec
         takeField(fields[column], column);
         continue;
       }
-      problems.push_back({true, "no " + fieldName(column, options.header) + " (the record has " +
-                                    std::to_string(fields.size()) + "): a blank line"});
+      problems.push_back({true,
+                          "no " + fieldName(column, options.header) + " (the record has " +
+                              std::to_string(fields.size()) + "): a blank line",
+                          "no " + fieldName(column, options.header)});
       if (options.keepBlankLines) {
         if (label != nullptr && lines < FieldSelection::MaxFields) label->lines[lines].clear();
         ++lines;
@@ -221,8 +229,10 @@ void check(std::span<const std::string_view> fields, const FieldSelection& selec
   }
   if (lines > FieldSelection::MaxFields) {
     const bool pick = selection.everyColumn() && fields.size() > FieldSelection::MaxFields;
-    problems.push_back({false, "needs " + std::to_string(lines) + " lines (at most 5" +
-                                   (pick ? "; --fields picks the ones to print)" : ")")});
+    problems.push_back({false,
+                        "needs " + std::to_string(lines) + " lines (at most 5" +
+                            (pick ? "; --fields picks the ones to print)" : ")"),
+                        "more than 5 lines"});
   }
   if (label != nullptr) label->lineCount = std::min(lines, FieldSelection::MaxFields);
 }

@@ -17,6 +17,9 @@ namespace varnello {
 struct RecordProblem {
   bool warning = false;
   std::string text;
+  // The problem without what is particular to the record ("field 3 (city)
+  // is too long"), so that many records with one problem can be told as one.
+  std::string kind;
 };
 
 // A record as label lines: code page 850 bytes, at most 40 of them each.

@@ -7,6 +7,7 @@
 #include "mainwin/warning_tone.h"
 #include "printing/punctuation_filter.h"
 #include "storage/label_file_name.h"
+#include "toolkit/core/cp850.h"
 #include "toolkit/core/error.h"
 #include "toolkit/forms/message_box.h"
 #include "toolkit/reports/printer_fault_report.h"
@@ -68,11 +69,12 @@ PrintJob PrintCommands::capture(LabelType type, int last, std::int16_t copies) {
                   .name = jobName()};
 }
 
-// The label file's name, as Save would make it of the label name box; none
-// for a label not named yet.
+// The label file's name, as Save would make it of the label name box, in
+// UTF-8 as a print server takes names; none for a label not named yet.
 std::string PrintCommands::jobName() const {
   const LabelFileName name = DeriveLabelFileName(main_.TxtLblName.text());
-  return name.outcome == LabelFileName::Outcome::File ? name.fileName : std::string();
+  return name.outcome == LabelFileName::Outcome::File ? cp850ToUtf8(name.fileName)
+                                                      : std::string();
 }
 
 void PrintCommands::print(const PrintJob& job) {

@@ -27,8 +27,10 @@ cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int le
 }
 
 void check(cairo_status_t status, OutputFile& out, int writeError) {
-  if (status == CAIRO_STATUS_SUCCESS) return;
-  if (status == CAIRO_STATUS_WRITE_ERROR && writeError != 0)
+  // A write that failed is the cause, whatever cairo made of it (a PDF
+  // surface may not say so at all).
+  if (status == CAIRO_STATUS_SUCCESS && writeError == 0) return;
+  if (writeError != 0)
     throw PreviewWriteError("cannot write '" + out.path() + "': " + std::strerror(writeError),
                             writeError);
   throw PreviewWriteError("cannot draw '" + out.path() + "': " + cairo_status_to_string(status),

@@ -257,8 +257,8 @@ void paintLegend(cairo_t* cr, const PrintoutPage& page, const LabelStock& stock,
   }
   if (page.troubles.empty()) return;
   std::string troubles = describe(page.troubles.front());
-  if (page.troubles.size() > 1)
-    troubles += " (and " + std::to_string(page.troubles.size() - 1) + " more on this page)";
+  if (page.troubleCount > 1)
+    troubles += " (and " + std::to_string(page.troubleCount - 1) + " more on this page)";
   colour(cr, Trouble);
   y += LegendLine;
   cairo_move_to(cr, 20, y);

@@ -13,7 +13,9 @@ class PreviewPicture : public StreamPicture {
   explicit PreviewPicture(PreviewOptions options) : options_(std::move(options)) {}
 
   // A picture that cannot be written is a printer that cannot print: 68
-  // where its directory is missing, as for a file target; 57 otherwise.
+  // where its directory is missing, as for a file target; 57 otherwise, in
+  // the system's words ("Cannot write 'labels.pdf': No space left on
+  // device").
   void draw(int fd, const std::string& path) override;
 
  private:

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "preview/label_check.h"
@@ -19,9 +20,12 @@ struct PrintoutPage {
   int number = 1;
   std::int64_t firstLabel = 0;
   std::int64_t labelCount = 0;
-  // Of these labels, and what reaches into them from the labels above.
+  // Of these labels, and what reaches into them from the labels above. A
+  // character printed again where the same one stands already is kept once.
   std::vector<PrintedCharacter> characters;
+  // The first troubles of the page, and how many it has in all.
   std::vector<LabelTrouble> troubles;
+  std::uint64_t troubleCount = 0;
 };
 
 // Where finished pages go. Returning false ends the printout: nothing more
@@ -54,10 +58,29 @@ class Printout : public PrintedLineSink {
 
   // How many troubles troubles() keeps for the report; the rest are counted.
   static constexpr std::size_t ReportedTroubles = 10;
+  // How many troubles a page keeps to mark its labels; the rest are counted.
+  static constexpr std::size_t PageTroubles = 1000;
+  // Paper fed past the last label printed on for this many labels is no
+  // print of labels (line feeds alone, a file that is no printer stream):
+  // the printout ends there, and says so, before the picture fills a disk
+  // with blank pages.
+  static constexpr std::int64_t MaxBlankLabels = 10000;
+  // A page holding this many characters keeps each further one only where
+  // the same does not stand already: far more than labels printed once
+  // make, so that only overprints are looked for.
+  static constexpr std::size_t OverprintsLookedForAbove = 100000;
+  // The label after which the printout stopped for blank paper, if it did.
+  std::optional<std::int64_t> stoppedOnBlankPaper() const { return stoppedOnBlank_; }
 
  private:
   void emitUntil(std::int64_t label);
   void emitPage();
+  // Adds the line's characters to the page, each overprint of the same
+  // character at the same place once, so that a stream that stays on one
+  // label keeps memory flat.
+  void keep(std::span<const PrintedCharacter> line);
+  // A print that feeds blank paper past MaxBlankLabels ends there.
+  bool pastBlankPaper(std::int64_t label);
   std::int64_t pageEnd() const { return page_.firstLabel + page_.labelCount; }
 
   LabelStock stock_;
@@ -73,6 +96,21 @@ class Printout : public PrintedLineSink {
   std::int64_t lastTroubledLabel_ = -1;
   std::int64_t labelsDrawn_ = 0;
   bool done_ = false;
+  std::int64_t lastInked_ = -1;  // the last label printed on
+  std::optional<std::int64_t> stoppedOnBlank_;
+  // Where the page's characters stand, once it holds so many that
+  // overprints may be what fills it.
+  struct Place {
+    int x;
+    std::int64_t y;
+    char32_t glyph;
+    PrintMode mode;
+    friend bool operator==(const Place&, const Place&) = default;
+  };
+  struct PlaceHash {
+    std::size_t operator()(const Place& p) const noexcept;
+  };
+  std::unordered_set<Place, PlaceHash> places_;
 };
 
 }  // namespace varnello

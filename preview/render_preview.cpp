@@ -29,7 +29,9 @@ bool endsWith(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
   const std::string_view tail = text.substr(text.size() - end.size());
   return std::equal(tail.begin(), tail.end(), end.begin(),
-                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+                    [](unsigned char a, unsigned char b) {
+                      return std::tolower(a) == std::tolower(b);
+                    });
 }
 
 // Reads the stream to its end, or until the pictures want no more. A pipe is
@@ -125,6 +127,7 @@ PreviewSummary renderPreview(int fd, const std::string& out, const PreviewOption
   summary.crossingLabels = printout.check().crossingLabels();
   summary.pitch = stock.pitch;
   summary.fittingPitch = printout.check().fittingPitch();
+  summary.stoppedOnBlankPaper = printout.stoppedOnBlankPaper();
   if (drawn != nullptr) summary.substitutions = drawn->substitutions();
   return summary;
 }
@@ -195,6 +198,10 @@ std::string troubleReport(const PreviewSummary& summary) {
     report += "\n";
   }
   for (const std::string& line : summary.substitutions) report += line + "\n";
+  if (summary.stoppedOnBlankPaper)
+    report += "the stream feeds more than " + std::to_string(Printout::MaxBlankLabels) +
+              " labels with nothing printed on them (is it a print of labels?): the picture "
+              "ends after label " + std::to_string(*summary.stoppedOnBlankPaper + 1) + "\n";
   return report;
 }
 

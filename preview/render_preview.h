@@ -43,6 +43,8 @@ struct PreviewSummary {
   std::uint64_t crossingLabels = 0;
   double pitch = 1;
   std::optional<double> fittingPitch;
+  // Where the picture ends for paper fed blank on and on, if it does.
+  std::optional<std::int64_t> stoppedOnBlankPaper;
   // Characters the face printed lacks, drawn in another font: "OCR-A lacks
   // É: drawn in DejaVu Sans".
   std::vector<std::string> substitutions;

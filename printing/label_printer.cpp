@@ -105,10 +105,10 @@ void LabelPrinter::print(const PrintJob& job, const NextLabel& next) {
         fromItem_ = printer_.check(firstPart_);
         printedLines(label.lines(6, 10), job.upperCase, fewBlankLines(job.SkipAfter),
                      secondPart_);
-        sendTwoPart(job, first, progress);
+        sendTwoPart(job, first, first ? job.firstCopy : 1, progress);
       } else {
         printedLines(label.lines(1, 5), job.upperCase, LineEnd, firstPart_);
-        sendStandard(firstPart_, job.copies, first, progress);
+        sendStandard(firstPart_, copiesFrom(job, first), first, progress);
       }
       if (job.copies >= 1) first = false;
       label = job.label;
@@ -150,10 +150,10 @@ void LabelPrinter::printRecords(const PrintJob& job, const NextLines& next) {
         const std::string_view lines = records.substr(0, RecordBytes);
         if (twoPart) {
           printedLines(lines, false, fewBlankLines(job.SkipAfter), secondPart_);
-          sendTwoPart(job, first, progress);
+          sendTwoPart(job, first, first ? job.firstCopy : 1, progress);
         } else {
           printedLines(lines, job.upperCase, LineEnd, firstPart_);
-          sendStandard(firstPart_, job.copies, first, progress);
+          sendStandard(firstPart_, copiesFrom(job, first), first, progress);
         }
         if (job.copies >= 1) first = false;
       }
@@ -208,14 +208,20 @@ void LabelPrinter::sendStandard(const std::string& copy, int copies, bool first,
   }
 }
 
-void LabelPrinter::sendTwoPart(const PrintJob& job, bool first, PrintProgress& progress) {
+int LabelPrinter::copiesFrom(const PrintJob& job, bool first) {
+  return first ? job.copies - std::max<int>(job.firstCopy, 1) + 1 : job.copies;
+}
+
+void LabelPrinter::sendTwoPart(const PrintJob& job, bool first, int from,
+                               PrintProgress& progress) {
   const std::string_view fromPart = std::string_view(firstPart_).substr(0, 5 * LineBytes);
   const std::string_view toPart = std::string_view(secondPart_).substr(0, 5 * LineBytes);
   // The From part's judged item holds its blank lines (they are few, or none).
   const bool fromWithBlankRun = firstPart_.size() > fromPart.size() || job.SkipBefore < 0;
-  for (int copy = 1; copy <= job.copies; ++copy) {
+  from = std::max(from, 1);
+  for (int copy = from; copy <= job.copies; ++copy) {
     progress.at(copy);
-    if (first && copy == 1) {
+    if (first && copy == from) {
       sendFirstCopyPart(fromPart);
       sendBlankRun(job.SkipBefore, copy, progress);
     } else if (fromWithBlankRun && printer_.printIfUnchanged(fromItem_)) {

@@ -34,7 +34,8 @@ class LabelPrinter {
   // Fills in the next label of a print and says whether there is one.
   using NextLabel = std::function<bool(LabelBuffer& label)>;
   // One print of many labels, a merge: the set-up sequence once, then for
-  // each label that `next` gives, job.copies copies of it by the job's type,
+  // each label that `next` gives, job.copies copies of it (of the first,
+  // those from job.firstCopy on) by the job's type,
   // options and skips, then the end of the job. `next` is handed the job's
   // label afresh each time, so that a two-part merge keeps its From part. A
   // failure of `next` ends the job as a fault does. print(job) is the print
@@ -75,7 +76,11 @@ class LabelPrinter {
   // The parts are the first five lines of firstPart_ and secondPart_, which
   // go on with their blank lines where those are few; fromItem_ is the
   // From part judged.
-  void sendTwoPart(const PrintJob& job, bool first, PrintProgress& progress);
+  // Copies `from` to job.copies.
+  void sendTwoPart(const PrintJob& job, bool first, int from, PrintProgress& progress);
+  // The copies of a label: all of them, but for the first label of a job
+  // from job.firstCopy on.
+  static int copiesFrom(const PrintJob& job, bool first);
   // A part and its blank lines as one item where the stream takes it as it
   // stands (the bytes of the part and its blank lines one by one, as at
   // column 0 every item of whole lines does), else one by one.

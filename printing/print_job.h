@@ -28,8 +28,12 @@ struct PrintJob {
   std::int16_t SkipAfter = 0;
   // Below 1 only the set-up sequence goes out.
   std::int16_t copies = 1;
-  // The job's name on a printer that keeps one (a CUPS queue): the label
-  // file's name; empty for the printer's default ("Varnello labels").
+  // The copy the first label begins with, for a print that goes on inside a
+  // label's copies: the copies before it are not sent again.
+  std::int16_t firstCopy = 1;
+  // The job's name on a printer that keeps one (a CUPS queue), in UTF-8:
+  // the label file's or the merge file's name; empty for the printer's
+  // default ("Varnello labels").
   std::string name;
 };
 

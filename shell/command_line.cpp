@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -106,10 +107,50 @@ struct Parser {
   CLI::App* preview = nullptr;
 };
 
+// How many letters to insert, delete, change or swap with the next to make
+// `a` into `b`.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                          d[i - 1][j - 1] + (a[i - 1] != b[j - 1] ? 1 : 0)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The option of `app` a mistyped `word` most likely means: the nearest long
+// name, if it is near enough to be a slip ("" for none).
+std::string nearestOption(const CLI::App& app, std::string_view word) {
+  const std::string_view name = word.substr(0, word.find('='));
+  std::string best;
+  std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 4) + 1;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& longName : option->get_lnames()) {
+      const std::string candidate = "--" + longName;
+      const std::size_t distance = editDistance(name, candidate);
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = candidate;
+      }
+    }
+  }
+  return best;
+}
+
 // Why `words` (what the parser left over) are wrong.
-std::string leftOver(const std::vector<std::string>& words) {
+std::string leftOver(const std::vector<std::string>& words, const CLI::App& app) {
   const std::string& word = words.front();
-  if (word.starts_with("-")) return "unknown option '" + word + "'";
+  if (word.starts_with("-")) {
+    const std::string nearest = nearestOption(app, word);
+    return "unknown option '" + word + "'" +
+           (nearest.empty() ? std::string() : " (did you mean '" + nearest + "'?)");
+  }
   return "unexpected argument '" + word + "'";
 }
 
@@ -144,7 +185,7 @@ CommandLine parseCommandLine(std::span<const char* const> args) {
       line.command = "varnello print";
       const std::vector<std::string> rest = parser.print->remaining();
       if (!rest.empty()) {
-        line.error = leftOver(rest);
+        line.error = leftOver(rest, *parser.print);
         return line;
       }
       // The screen's --printer given before `print` counts for it too.
@@ -158,11 +199,12 @@ CommandLine parseCommandLine(std::span<const char* const> args) {
       line.command = "varnello preview";
       if (!line.previewOptions.stockName) line.previewOptions.stockName = line.stockName;
       const std::vector<std::string> rest = parser.preview->remaining();
-      line.error = rest.empty() ? previewOptionsError(line.previewOptions) : leftOver(rest);
+      line.error =
+          rest.empty() ? previewOptionsError(line.previewOptions) : leftOver(rest, *parser.preview);
       return line;
     }
     const std::vector<std::string> rest = parser.app.remaining();
-    if (!rest.empty()) line.error = leftOver(rest);
+    if (!rest.empty()) line.error = leftOver(rest, parser.app);
     // The screen is drawn on standard output; only `varnello print` sends
     // the printer bytes there.
     else if (line.printer == "-" && !line.listPrinters)

@@ -17,6 +17,7 @@
 #include "toolkit/backends/terminal/terminal_backend.h"
 #include "stock/stock_files.h"
 #include "printing/stock_printer.h"
+#include "toolkit/devices/command_printer_target.h"
 #include "toolkit/devices/console_speaker.h"
 #include "toolkit/devices/document_printer_target.h"
 #include "toolkit/devices/printer_address.h"
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
   // (that is an error number), nor to a closed standard error (a failure
   // still exits with 1).
   std::signal(SIGPIPE, SIG_IGN);
+  // A `|COMMAND` printer's processes are ended as a group; those whose shell
+  // has ended come to us, so that the group can be reaped whole.
+  CommandPrinterTarget::adoptOrphans();
 
   if (options.print) {
     const std::vector<std::string> words(argv, argv + argc);

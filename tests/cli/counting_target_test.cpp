@@ -12,7 +12,7 @@
 namespace varnello {
 namespace {
 
-TEST(CountingTarget, CountsOnlyTheBlocksThePrinterTookWhole) {
+TEST(CountingTarget, CountsTheBlocksSentWholeAndTheBytesThePrinterTook) {
   MemoryPrinterTarget printer;
   printer.failAfter(150000, err::OutOfPaper);
   std::vector<std::uint64_t> heard;
@@ -25,8 +25,10 @@ TEST(CountingTarget, CountsOnlyTheBlocksThePrinterTookWhole) {
         stream.endJob();
       },
       Error);
-  // Two blocks of 64 KiB went whole; the third only in part.
-  EXPECT_EQ(counted.taken(), 2u * PrinterStream::BlockSize);
+  // Two blocks of 64 KiB went whole; the third only in part, which the
+  // printer's own count has.
+  EXPECT_EQ(counted.sent(), 2u * PrinterStream::BlockSize);
+  EXPECT_EQ(counted.taken(), 150000u);
   EXPECT_EQ(printer.bytes().size(), 150000u);
   EXPECT_EQ(heard,
             (std::vector<std::uint64_t>{PrinterStream::BlockSize, 2 * PrinterStream::BlockSize}));

@@ -112,6 +112,53 @@ TEST_P(CsvReaderCases, ReadsTheSameRecordsInAnyPieces) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CsvReaderCases, testing::ValuesIn(csvCases));
 
+// A record past what a record may hold is refused where it begins, before
+// memory grows with it; the records before it come whole.
+struct RunOnCase {
+  const char* name;
+  std::string bytes;
+  long line;
+};
+
+const std::string Mib(1024 * 1024, 'x');
+
+const RunOnCase runOnCases[] = {
+    {"one field of 2 MiB", "Ann,Hove\n" + Mib + Mib + "\n", 2},
+    {"a quote never closed in a large export",
+     "Ann,Hove\nBob,\"Whitby\n" + [] {
+       std::string lines;
+       while (lines.size() < 3 * 1024 * 1024) lines += "Cara,12 Mill Lane,York\n";
+       return lines;
+     }(),
+     2},
+    {"a file of NULs", "Ann\n" + std::string(3 * 1024 * 1024, '\0'), 2},
+    {"a record of a million empty fields", "Ann\n\n" + std::string(1024 * 1024 + 5, ',') + "\n", 3},
+};
+
+class RunOnRecords : public testing::TestWithParam<RunOnCase> {};
+
+TEST_P(RunOnRecords, AreRefusedWhereTheyBegin) {
+  const RunOnCase& c = GetParam();
+  for (const std::size_t piece : {std::size_t{0}, std::size_t{100000}}) {
+    const Read read = readAll(c.bytes, CsvReader::Separator::Comma, piece);
+    EXPECT_EQ(read.error.substr(0, read.error.find(':')), std::to_string(c.line))
+        << c.name << ": " << read.error;
+    EXPECT_NE(read.error.find("runs on past 1 MiB"), std::string::npos) << c.name;
+    ASSERT_FALSE(read.records.empty()) << c.name;
+    EXPECT_EQ(read.records.front().front(), "Ann") << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunOnRecords, testing::ValuesIn(runOnCases));
+
+TEST(CsvReader, ARecordJustUnderTheLimitIsRead) {
+  const std::string field(CsvReader::MaxRecordBytes - 100, 'y');
+  const Read read = readAll("a," + field + "\nb\n", CsvReader::Separator::Comma, 0);
+  EXPECT_EQ(read.error, "");
+  ASSERT_EQ(read.records.size(), 2u);
+  EXPECT_EQ(read.records[0][1].size(), field.size());
+}
+
 TEST(CsvReader, ALineLongerThanOnePieceOfTheParserIsOneRecord) {
   const std::string longField(200 * 1024, 'x');
   const Read got = readAll(longField + ",y\nz\n", CsvReader::Separator::Comma, 0);

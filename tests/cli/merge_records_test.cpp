@@ -45,6 +45,81 @@ TEST_F(MergeRecordsTest, CheckCountsRecordsAndReportsEveryProblemByLine) {
                                       "a.csv:6: needs 6 lines (at most 5)"}));
 }
 
+// Many records with one problem: the first 20 each, then one line for the
+// rest of that kind; other kinds keep their own 20.
+struct ProblemCapCase {
+  const char* name;
+  std::string csv;
+  const char* fields;
+  std::vector<std::string> report;
+};
+
+std::string records(int count, const std::string& record) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += record;
+  return out;
+}
+
+std::vector<std::string> lines(const std::string& text, int first, int count) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.push_back("a.csv:" + std::to_string(first + i) + ": " + text);
+  return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const ProblemCapCase problemCapCases[] = {
+    {"a mistyped --fields", records(100000, "Ann,Hove,BN3\n"), "1,7",
+     lines("warning: no field 7 (the record has 3): a blank line", 1, 20) +
+         std::vector<std::string>{
+             "a.csv: ... and 99,980 more records like it (warning: no field 7)"}},
+    {"twenty are all told", records(20, "Ann,Hove,BN3\n"), "1,7",
+     lines("warning: no field 7 (the record has 3): a blank line", 1, 20)},
+    {"one more", records(21, "Ann,Hove,BN3\n"), "1,7",
+     lines("warning: no field 7 (the record has 3): a blank line", 1, 20) +
+         std::vector<std::string>{"a.csv: ... and 1 more record like it (warning: no field 7)"}},
+    {"two kinds, each its own twenty",
+     records(30, "Ann," + std::string(41, 'x') + "\n") + records(25, "1,2,3,4,5,6\n"), "",
+     lines("field 2 is 41 characters (at most 40)", 1, 20) +
+         lines("needs 6 lines (at most 5; --fields picks the ones to print)", 31, 20) +
+         std::vector<std::string>{
+             "a.csv: ... and 10 more records like it (field 2 is too long)",
+             "a.csv: ... and 5 more records like it (more than 5 lines)"}},
+};
+
+void PrintTo(const ProblemCapCase& c, std::ostream* os) { *os << c.name; }
+
+class ProblemCap : public MergeRecordsTest, public testing::WithParamInterface<ProblemCapCase> {};
+
+TEST_P(ProblemCap, TellsTwentyOfAKindAndCountsTheRest) {
+  const ProblemCapCase& c = GetParam();
+  put("a.csv", c.csv);
+  MergeInput input("a.csv");
+  MergeFormat format;
+  if (*c.fields != 0) format.fields = FieldSelection::parse(c.fields);
+  MergeRecords records(input, format);
+  const MergeRecords::Checked checked = records.check(reporter());
+  EXPECT_EQ(report, c.report);
+  // Every problem still counts.
+  long problems = 0;
+  for (const std::string& line : c.report) {
+    const std::size_t more = line.find("... and ");
+    problems += more == std::string::npos
+                    ? 1
+                    : [&] {
+                        std::string n = line.substr(more + 8, line.find(" more") - more - 8);
+                        std::erase(n, ',');
+                        return std::stol(n);
+                      }();
+  }
+  EXPECT_EQ(checked.errors + checked.warnings, problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProblemCap, testing::ValuesIn(problemCapCases));
+
 TEST_F(MergeRecordsTest, LabelsComeInOrderFromTheFirstAskedFor) {
   put("a.tsv", "id\tname\tcity\n1\tAnn\tHove\n2\tBob\tWhitby\n3\tCara\tYork\n");
   MergeInput input("a.tsv");

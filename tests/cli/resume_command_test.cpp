@@ -12,6 +12,7 @@ struct ResumeCase {
   std::vector<std::string> words;
   long next;
   const char* line;
+  long copy = 1;
 };
 
 void PrintTo(const ResumeCase& c, std::ostream* os) {
@@ -45,13 +46,31 @@ const ResumeCase resumeCases[] = {
      9,
      "varnello print --merge - --fields name,city --start-at 9"},
     {{"varnello", "print", "--merge", ""}, 9, "varnello print --merge '' --start-at 9"},
+    // Inside a record's copies: the copy too, in place of one given before.
+    {{"varnello", "print", "--merge", "a.csv", "--copies", "3000"},
+     2,
+     "varnello print --merge a.csv --copies 3000 --start-at 2 --start-copy 1947",
+     1947},
+    {{"varnello", "print", "--merge", "a.csv", "--copies", "3", "--start-copy", "2", "--start-at",
+      "4"},
+     4,
+     "varnello print --merge a.csv --copies 3 --start-at 4 --start-copy 3",
+     3},
+    {{"varnello", "print", "--merge", "a.csv", "--copies", "3", "--start-copy=2"},
+     5,
+     "varnello print --merge a.csv --copies 3 --start-at 5",
+     1},
+    {{"varnello", "print", "--copies", "3", "--", "--start-copy"},
+     1,
+     "varnello print --copies 3 --start-at 1 --start-copy 2 -- --start-copy",
+     2},
 };
 
 class ResumeCommandCases : public testing::TestWithParam<ResumeCase> {};
 
 TEST_P(ResumeCommandCases, SaysTheCommandThatGoesOn) {
   const ResumeCase& c = GetParam();
-  EXPECT_EQ(resumeCommand(c.words, c.next), c.line);
+  EXPECT_EQ(resumeCommand(c.words, c.next, c.copy), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResumeCommandCases, testing::ValuesIn(resumeCases));

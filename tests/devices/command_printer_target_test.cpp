@@ -15,6 +15,10 @@
 namespace varnello {
 namespace {
 
+// As the program does at its start: what a command's shell leaves behind
+// comes to us.
+const bool adopted = (CommandPrinterTarget::adoptOrphans(), true);
+
 TEST(CommandPrinterTarget, ARawPipeReceivesExactlyTheBytesSent) {
   PrinterTempDir dir;
   const std::string out = dir / "job.prn";
@@ -85,8 +89,9 @@ const CommandFault commandFaults[] = {
     {"cat > /dev/null; exit 3", 4'000'000, err::DeviceFault},
     {"kill -9 $$", 100, err::DeviceFault},
     {"head -c 10 > /dev/null", 4'000'000, err::DeviceFault},  // stopped reading: bytes lost
-    {"/varnello/no/such/command", 100, err::DeviceUnavailable},
-    {"/varnello/no/such/command", 4'000'000, err::DeviceUnavailable},
+    {"/varnello/no/such/command", 100, err::DeviceIoError},
+    {"/varnello/no/such/command", 4'000'000, err::DeviceIoError},
+    {"exit 0", 100, err::DeviceFault},  // took nothing, though it ended well
     {"cat > /dev/null", 4'000'000, 0},
 };
 
@@ -105,6 +110,104 @@ TEST_P(CommandFaults, ComeBackAsTheirNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandFaults, testing::ValuesIn(commandFaults));
+
+struct Stop {};
+
+// What a failing command says is told in its own words, with how it ended.
+struct CommandMessage {
+  const char* command;
+  std::size_t bytes;
+  const char* message;
+};
+
+const CommandMessage commandMessages[] = {
+    {"exit 1", 100, "the command 'exit 1' failed (exit 1)"},
+    {"echo first >&2; echo 'lp: Error - no such queue' >&2; echo >&2; exit 2", 100,
+     "the command 'echo first >&2; echo 'lp: Error - no such queue' >&2; echo >&2; exit 2' "
+     "failed (exit 2): lp: Error - no such queue"},
+    // More than the tail keeps, and written while the job is still sent.
+    {"i=0; while [ $i -lt 2000 ]; do echo line $i >&2; i=$((i+1)); done; cat >/dev/null; exit 4",
+     4'000'000,
+     "the command 'i=0; while [ $i -lt 2000 ]; do echo line $i >&2; i=$((i+1)); done; cat "
+     ">/dev/null; exit 4' failed (exit 4): line 1999"},
+    {"/varnello/no/such/command", 100,
+     "the command '/varnello/no/such/command' could not be run (exit 127): sh: 1: "
+     "/varnello/no/such/command: not found"},
+    {"kill -9 $$", 100, "the command 'kill -9 $$' was ended by SIGKILL"},
+    {"true", 100, "the command 'true' ended without reading all its input"},
+    {"head -c 10 >/dev/null", 4'000'000,
+     "the command 'head -c 10 >/dev/null' ended without reading all its input"},
+};
+
+class CommandMessages : public testing::TestWithParam<CommandMessage> {};
+
+TEST_P(CommandMessages, SayWhatTheCommandSaid) {
+  const CommandMessage& c = GetParam();
+  CommandPrinterTarget target(c.command);
+  std::string said;
+  try {
+    target.write(bytesOf(std::string(c.bytes, 'x')));
+    target.endJob();
+  } catch (const Error& e) {
+    said = e.detail();
+  }
+  EXPECT_EQ(said, c.message) << c.command;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandMessages, testing::ValuesIn(commandMessages));
+
+// A command that stops reading, or is stopped, took only what it read: the
+// bytes left in the pipe are not counted, whatever the pipe held.
+struct TakenCase {
+  const char* command;
+  std::size_t bytes;
+  std::uint64_t taken;
+  bool unconfirmed;  // it failed after taking bytes
+};
+
+const TakenCase takenCases[] = {
+    {"cat > /dev/null", 1'000'000, 1'000'000, false},
+    {"head -c 100000 > /dev/null", 1'000'000, 100'000, false},
+    {"head -c 100000 > /dev/null; exit 1", 1'000'000, 100'000, true},
+    {"true", 50'000, 0, false},
+    {"exit 1", 50'000, 0, false},
+    {"head -c 7 > /dev/null", 5, 5, false},
+};
+
+class CommandTaken : public testing::TestWithParam<TakenCase> {};
+
+TEST_P(CommandTaken, IsWhatTheCommandRead) {
+  const TakenCase& c = GetParam();
+  CommandPrinterTarget target(c.command);
+  const std::string bytes(c.bytes, 'x');
+  try {
+    for (std::size_t at = 0; at < c.bytes; at += 4096)
+      target.write(bytesOf(bytes.substr(at, 4096)));
+    target.endJob();
+  } catch (const Error&) {
+  }
+  EXPECT_EQ(target.jobBytesTaken(), c.taken) << c.command;
+  EXPECT_EQ(target.takenUnconfirmed(), c.unconfirmed) << c.command;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandTaken, testing::ValuesIn(takenCases));
+
+// A stop while the command has read part of the job and takes no more:
+// what it read counts, what waited for it in the pipe is taken back out.
+TEST(CommandPrinterTarget, AStopCountsWhatTheCommandReadToTheByte) {
+  PrinterTempDir dir;
+  const std::string out = dir / "read.prn";
+  CommandPrinterTarget target("head -c 100000 > '" + out + "'; exec sleep 1000");
+  // The stop comes once the command has read its part and waits.
+  target.setWaitHook([&] {
+    if (readFile(out).size() == 100'000) throw Stop{};
+  });
+  const std::string bytes = numberedLines(100000);
+  EXPECT_THROW(target.write(bytesOf(bytes)), Stop);
+  target.abortJob();
+  EXPECT_EQ(readFile(out).size(), 100'000u);
+  EXPECT_EQ(target.jobBytesTaken(), 100'000u);
+}
 
 using namespace std::chrono_literals;
 
@@ -161,8 +264,6 @@ TEST_P(HungCommands, FailAndLeaveNothingOfTheirGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HungCommands, testing::ValuesIn(hungCommands));
-
-struct Stop {};
 
 // A stop while the command still prints, and the end of the program (the
 // target going away in the middle of a job), end the command's whole group.

@@ -59,7 +59,9 @@ TEST(PreviewPrinterTarget, DrawsNothingNewWhenNothingWasSent) {
   EXPECT_EQ(picture.drawn.size(), 1u);
 }
 
-TEST(PreviewPrinterTarget, APictureThatFailsIsAPrinterFaultAndTheBytesStay) {
+// The print whose picture could not be drawn is not in the next picture: the
+// user saw it fail, and prints it again.
+TEST(PreviewPrinterTarget, APictureThatFailsIsAPrinterFaultAndItsPrintIsNotKept) {
   ReadingPicture picture;
   PreviewPrinterTarget target("out.pdf", picture);
   PrinterStream stream(&target);
@@ -72,9 +74,10 @@ TEST(PreviewPrinterTarget, APictureThatFailsIsAPrinterFaultAndTheBytesStay) {
     EXPECT_EQ(error.number(), err::DeviceUnavailable);
   }
   stream.abortJob();
+  picture.failWith = 0;
   stream.printLine("Bob");
   stream.endJob();
-  EXPECT_EQ(picture.drawn, (std::vector<std::string>{"Ann\r\nBob\r\n"}));
+  EXPECT_EQ(picture.drawn, (std::vector<std::string>{"Bob\r\n"}));
 }
 
 TEST(PreviewPrinterTarget, SaysSoWhenThereIsNoRoomForTheStream) {

@@ -40,12 +40,10 @@ TEST(PrinterStreamWait, AStopCheckEndsAWaitingPrintAndDropsTheJob) {
   EXPECT_EQ(stopChecks, 3);
   EXPECT_EQ(progressCalls, 2);
 
-  std::string got(job.size(), '\0');
-  const ssize_t n = ::read(reader, got.data(), got.size());
-  ASSERT_EQ(n, static_cast<ssize_t>(PrinterStream::BlockSize));
-  got.resize(static_cast<std::size_t>(n));
-  EXPECT_EQ(got, job.substr(0, got.size()));
-  // The writing end is closed: the printer sees the end of the job.
+  // The block nobody read was taken back out of the FIFO: it was never
+  // taken, and a print that goes on sends it again, once. The writing end is
+  // closed: the printer sees the end of the job.
+  EXPECT_EQ(target.jobBytesTaken(), 0u);
   char more = 0;
   EXPECT_EQ(::read(reader, &more, 1), 0);
   ::close(reader);

@@ -205,7 +205,8 @@ TEST_P(EndToEndCupsTarget, AJobWaitingAtThePrinterIsShownAndCancelledWhenTheProg
 }
 
 // Esc while the job waits at the printer asks to stop; Yes cancels the job
-// on the server and the window is ready to print again.
+// on the server and the window is ready to print again. CUPS never
+// completed the job: none of its copies counts as printed.
 TEST_P(EndToEndCupsTarget, EscWhileTheJobWaitsStopsThePrintAndCancelsTheJob) {
   ASSERT_TRUE(server_.addQueue("hangs", kHangs)) << server_.errorLog();
   ProgramRun run = start("hangs");
@@ -214,7 +215,7 @@ TEST_P(EndToEndCupsTarget, EscWhileTheJobWaitsStopsThePrintAndCancelsTheJob) {
   run.session().key("Escape");
   ASSERT_TRUE(run.untilMessage("Stop printing?"));
   run.session().key("y");
-  ASSERT_TRUE(run.untilText("Printing stopped after copy 3 of 3."));
+  ASSERT_TRUE(run.untilText("Printing stopped after copy 0 of 3."));
   EXPECT_TRUE(CupsServer::waitUntil([&] { return server_.pendingJobs().empty(); }))
       << server_.pendingJobs();
   run.session().key("Enter");

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include <cstdio>
 #include <string>
@@ -8,6 +14,7 @@
 #include "tests/devices/scratch_dir.h"
 #include "tests/preview/preview_test_support.h"
 #include "toolkit/devices/preview_printer_target.h"
+#include "toolkit/devices/printer_fault.h"
 #include "toolkit/devices/printer_stream.h"
 #include "toolkit/core/error.h"
 
@@ -68,6 +75,85 @@ TEST_F(PreviewTargetTest, APictureInAMissingDirectoryIsAPrinterThatIsNotThere) {
   } catch (const Error& error) {
     EXPECT_EQ(error.number(), err::DeviceUnavailable);
   }
+}
+
+// A disk of its own, full at the size the test gives; unmounted with the
+// object.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& where, const char* size) : path_(where) {
+    std::filesystem::create_directory(path_);
+    mounted_ =
+        ::mount("tmpfs", path_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// A picture on a full disk says so in the system's words, as the screen
+// shows them.
+TEST_F(PreviewTargetTest, APictureOnAFullDiskIsToldInTheSystemsWords) {
+  const SmallDisk disk(std::filesystem::absolute("disk").string(), "4k");
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of our own here: " << disk.why();
+  PreviewPicture picture{PreviewOptions{}};
+  PreviewPrinterTarget target("disk/out.pdf", picture);
+  PrinterStream stream(&target);
+  stream.print(workedStandardLabel());
+  std::string said;
+  try {
+    stream.endJob();
+    ADD_FAILURE() << "no fault";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.number(), err::DeviceIoError);
+    said = printerFaultMessage(error);
+  }
+  EXPECT_EQ(said, "Cannot write 'disk/out.pdf': No space left on device");
+  // Nothing is left on the disk, not even half a picture.
+  EXPECT_TRUE(std::filesystem::is_empty("disk"));
+}
+
+// The spool that keeps the printed bytes in $TMPDIR on a full disk: the
+// print fails in the system's words, and what it sent is not kept.
+TEST_F(PreviewTargetTest, AFullSpoolIsToldInTheSystemsWords) {
+  const SmallDisk disk(std::filesystem::absolute("tmp").string(), "4k");
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of our own here: " << disk.why();
+  const std::string tmp = std::filesystem::absolute("tmp").string();
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  PreviewPicture picture{PreviewOptions{}};
+  std::string said;
+  {
+    PreviewPrinterTarget target("out.pdf", picture);
+    PrinterStream stream(&target);
+    try {
+      for (int i = 0; i < 100; ++i) stream.print(workedStandardLabel());
+      stream.endJob();
+      ADD_FAILURE() << "no fault";
+    } catch (const Error& error) {
+      said = printerFaultMessage(error);
+      stream.abortJob();
+    }
+    // Room again: the next print is drawn alone.
+    stream.print(workedStandardLabel());
+    stream.endJob();
+    EXPECT_EQ(count(pdfText("out.pdf"), "12 OAK ST"), 1u);
+  }
+  if (old != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(said, "Cannot keep the printed labels in " + tmp + ": No space left on device");
 }
 
 }  // namespace

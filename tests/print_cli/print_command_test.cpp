@@ -561,45 +561,44 @@ TEST_F(PrintCommandTest, APrinterFaultMidMergeSaysHowFarItGotAndTheCommandThatGo
   writeBytes("list.csv", csv);
   const std::vector<std::string> args = {"print", "--merge",   "list.csv", "--copies",
                                          "2",     "--printer", "part1.prn"};
-  // Only whole blocks the printer took count: two of a regular file's.
-  const std::uint64_t taken = 2 * FilePrinterTarget::RegularFileBlockSize;
-  const PrintRun failed = runWithFileLimit(args, taken + 1000);
+  // The file takes bytes up to the limit: every label whose last byte went
+  // in counts, the one cut short does not.
+  const std::uint64_t taken = 2 * FilePrinterTarget::RegularFileBlockSize + 1000;
+  const PrintRun failed = runWithFileLimit(args, taken);
   ASSERT_EQ(failed.status, 74) << failed.errors;
-  const long labels = static_cast<long>((taken - 3) / 212);  // 2473
-  const long record = 1 + labels / 2;                        // 1237, whose copies were under way
+  const long labels = static_cast<long>((taken - 3) / 212);  // 2477
+  const long record = 1 + labels / 2;                        // 1239, whose copies were under way
   const std::string resume = std::string(VARNELLO_BINARY) +
                              " print --merge list.csv --copies 2 --printer part1.prn --start-at " +
-                             std::to_string(record);
+                             std::to_string(record) + " --start-copy 2";
   EXPECT_EQ(failed.errors,
-            "varnello print: Undefined Error, contact author! (printer error 57: the printer "
-            "could not be written)\n"
+            "varnello print: Cannot write part1.prn: File too large\n"
             "varnello print: " +
                 std::to_string(labels) +
-                " of 4000 labels went to the printer (the next may be partly printed, and a "
-                "printer that buffers may not have printed the last few)\n"
+                " of 4000 labels went to the printer (the next may be partly printed)\n"
                 "varnello print: to go on with record " +
-                std::to_string(record) + ":\n  " + resume + "\n");
+                std::to_string(record) + ", its copy 2:\n  " + resume + "\n");
   // Going on with that command, into a fresh file, gives the rest of the print.
   const PrintRun rest = run({"print", "--merge", "list.csv", "--copies", "2", "--printer",
-                             "part2.prn", "--start-at", std::to_string(record)});
+                             "part2.prn", "--start-at", std::to_string(record), "--start-copy",
+                             "2"});
   ASSERT_EQ(rest.status, 0) << rest.errors;
   ASSERT_EQ(run({"print", "--merge", "list.csv", "--copies", "2", "--printer", "whole.prn"}).status,
             0);
   const std::string whole = printed("whole.prn");
-  const std::size_t keptBytes = 3 + static_cast<std::size_t>(record - 1) * 2 * 212;
-  EXPECT_TRUE(printed("part1.prn").substr(0, keptBytes) == whole.substr(0, keptBytes));
+  const std::size_t keptBytes = 3 + static_cast<std::size_t>(labels) * 212;
+  EXPECT_TRUE(printed("part1.prn") == whole.substr(0, taken));
   EXPECT_TRUE(whole.substr(0, keptBytes) + printed("part2.prn").substr(3) == whole);
 }
 
 TEST_F(PrintCommandTest, APrinterFaultOfASingleLabelResumesByCopy) {
   writeLabel("HOME.LBL", Home);
-  // One block of a regular file's went whole.
-  const std::size_t block = FilePrinterTarget::RegularFileBlockSize;
+  const std::size_t limit = FilePrinterTarget::RegularFileBlockSize + 1000;
   const PrintRun failed = runWithFileLimit(
-      {"print", "HOME.LBL", "--copies", "5000", "--printer", "out.prn"}, block + 1000);
+      {"print", "HOME.LBL", "--copies", "5000", "--printer", "out.prn"}, limit);
   ASSERT_EQ(failed.status, 74);
-  const std::string copies = std::to_string((block - 3) / 212);  // 1236
-  const std::string next = std::to_string((block - 3) / 212 + 1);
+  const std::string copies = std::to_string((limit - 3) / 212);  // 1241
+  const std::string next = std::to_string((limit - 3) / 212 + 1);
   EXPECT_NE(failed.errors.find(copies + " of 5000 labels went to the printer"), std::string::npos)
       << failed.errors;
   EXPECT_NE(failed.errors.find("to go on with copy " + next + ":\n  " +

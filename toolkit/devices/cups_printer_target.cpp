@@ -19,6 +19,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+struct IppDeleter {
+  void operator()(ipp_t* message) const { ippDelete(message); }
+};
+// An IPP message owned, so that none is lost when a stop is thrown on.
+using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
+
 constexpr const char* RawFormat = "application/vnd.cups-raw";
 // How long one connection attempt, and the whole connection, may take.
 constexpr std::chrono::milliseconds ConnectAttempt{500};
@@ -34,6 +40,7 @@ struct Endpoint {
   http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
   std::string resource;
   std::string printerUri;
+  std::string queue;  // the queue's name, as the user knows it
   bool valid = true;
 };
 
@@ -45,6 +52,7 @@ Endpoint endpointOf(const PrinterAddress& address) {
     end.port = ippPort();
     end.encryption = cupsEncryption();
     end.resource = "/printers/" + address.queue;
+    end.queue = address.queue;
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", address.queue.c_str());
     end.printerUri = uri;
@@ -62,6 +70,8 @@ Endpoint endpointOf(const PrinterAddress& address) {
                                                        : HTTP_ENCRYPTION_IF_REQUESTED;
   end.resource = resource;
   end.printerUri = address.uri;
+  const std::string_view path(resource);
+  end.queue = std::string(path.substr(path.find_last_of('/') + 1));
   return end;
 }
 
@@ -162,9 +172,10 @@ class CupsPrinterTarget::Session {
 
   // A request and its response, or nullptr with the fault in `fault`.
   ipp_t* request(ipp_t* request, int& fault) {
-    ipp_t* response = cupsDoRequest(http_, request, end_.resource.c_str());
+    IppMessage response(cupsDoRequest(http_, request, end_.resource.c_str()));
     rethrow();
     const ipp_status_t status = cupsLastError();
+    lastStatus_ = status;
     if (!stillTrusted()) {
       fault = err::DeviceUnavailable;
     } else if (timedOut_) {
@@ -180,11 +191,15 @@ class CupsPrinterTarget::Session {
       fault = faultOfStatus(status);
     }
     if (fault != 0) {
-      ippDelete(response);
+      said_ = saidOf(status);
       return nullptr;
     }
-    return response;
+    return response.release();
   }
+
+  // Why the last request failed, in the server's words where it gave some.
+  std::string why() const { return refusal_.empty() ? said_ : refusal_; }
+  bool busy() const { return lastStatus_ == IPP_STATUS_ERROR_BUSY; }
 
   ipp_t* newRequest(ipp_op_t operation) const {
     ipp_t* request = ippNewRequest(operation);
@@ -208,7 +223,9 @@ class CupsPrinterTarget::Session {
     rethrow();
     if (!stillTrusted()) return err::DeviceUnavailable;
     if (timedOut_) return err::DeviceTimeout;
-    return status == HTTP_STATUS_CONTINUE ? 0 : faultOfStatus(cupsLastError());
+    if (status == HTTP_STATUS_CONTINUE) return 0;
+    said_ = saidOf(cupsLastError());
+    return faultOfStatus(cupsLastError());
   }
 
   int send(std::span<const std::uint8_t> bytes) {
@@ -219,21 +236,23 @@ class CupsPrinterTarget::Session {
     if (timedOut_) return err::DeviceTimeout;
     if (status == HTTP_STATUS_CONTINUE) return 0;
     // The server answered before the end of the document: it refuses it.
-    ippDelete(cupsGetResponse(http_, end_.resource.c_str()));
+    IppMessage answer(cupsGetResponse(http_, end_.resource.c_str()));
     rethrow();
     const ipp_status_t refusal = cupsLastError();
+    said_ = saidOf(refusal);
     return refusal > IPP_STATUS_OK_EVENTS_COMPLETE ? faultOfStatus(refusal) : err::DeviceFault;
   }
 
   int finishDocument() {
-    ipp_t* response = cupsGetResponse(http_, end_.resource.c_str());
+    const IppMessage response(cupsGetResponse(http_, end_.resource.c_str()));
     rethrow();
     const ipp_status_t status = cupsLastError();
-    ippDelete(response);
     if (!stillTrusted()) return err::DeviceUnavailable;
     if (timedOut_) return err::DeviceTimeout;
     if (response == nullptr && status < IPP_STATUS_ERROR_BAD_REQUEST) return err::DeviceFault;
-    return status > IPP_STATUS_OK_EVENTS_COMPLETE ? faultOfStatus(status) : 0;
+    if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) return 0;
+    said_ = saidOf(status);
+    return faultOfStatus(status);
   }
 
   // Calls the hook; what it throws goes on at once. The time it takes (a
@@ -254,6 +273,29 @@ class CupsPrinterTarget::Session {
   Clock::duration hookTime() const { return hookTime_; }
 
  private:
+  // What a refusal means for the user: the queue named, the server's own
+  // message after.
+  std::string saidOf(ipp_status_t status) const {
+    const char* message = cupsLastErrorString();
+    const std::string own = message != nullptr && *message != 0 ? std::string(message) : "";
+    const std::string host = end_.host.starts_with("/") ? "the local CUPS server" : end_.host;
+    switch (status) {
+      case IPP_STATUS_ERROR_NOT_FOUND:
+        return "no queue '" + end_.queue + "' on " + host;
+      case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return "queue '" + end_.queue + "' is not accepting jobs";
+      case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return "queue '" + end_.queue + "' takes no raw documents (document format not supported)";
+      case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+      case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return host + " wants a user name and password for queue '" + end_.queue + "'";
+      case IPP_STATUS_ERROR_FORBIDDEN:
+        return host + " does not let this user print to queue '" + end_.queue + "'";
+      default:
+        return own.empty() ? std::string(ippErrorString(status)) : own;
+    }
+  }
+
   static int onStall(http_t*, void* data) {
     return static_cast<Session*>(data)->keepWaiting() ? 1 : 0;
   }
@@ -322,6 +364,8 @@ class CupsPrinterTarget::Session {
   std::exception_ptr failure_;
   Clock::duration hookTime_{};
   std::string refusal_;
+  std::string said_;
+  ipp_status_t lastStatus_ = IPP_STATUS_OK;
   // Whether the connection was encrypted when it was made, and the
   // certificates it then showed that passed the check.
   bool encrypted_ = false;
@@ -337,11 +381,9 @@ std::optional<CupsPrinterState> askPrinter(CupsPrinterTarget::Session& session, 
   ipp_t* request = session.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(std::size(wanted)), nullptr, wanted);
-  ipp_t* response = session.request(request, fault);
+  const IppMessage response(session.request(request, fault));
   if (response == nullptr) return std::nullopt;
-  CupsPrinterState printer = printerStateOf(response);
-  ippDelete(response);
-  return printer;
+  return printerStateOf(response.get());
 }
 
 std::optional<CupsJobState> askJob(CupsPrinterTarget::Session& session, int jobId, int& fault) {
@@ -349,12 +391,11 @@ std::optional<CupsJobState> askJob(CupsPrinterTarget::Session& session, int jobI
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                "job-state");
-  ipp_t* response = session.request(request, fault);
+  const IppMessage response(session.request(request, fault));
   if (response == nullptr) return std::nullopt;
   CupsJobState job;
-  if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+  if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM))
     job.state = ippGetInteger(a, 0);
-  ippDelete(response);
   return job;
 }
 
@@ -377,37 +418,61 @@ bool CupsPrinterTarget::takeDocumentAs(const std::string& format) {
 }
 
 void CupsPrinterTarget::startJob() {
+  jobTaken_ = 0;
   session_ = std::make_unique<Session>(endpointOf(address_), [this] { waiting(); });
   Session& session = *session_;
-  if (!session.connect()) fail(err::DeviceUnavailable, session.refusal());
+  if (!session.connect())
+    fail(err::DeviceUnavailable, session.refusal().empty()
+                                     ? "no CUPS or IPP server answers at " + session.endpoint().host
+                                     : session.refusal());
   session.allow(noProgressTimeout());
   int fault = 0;
   const std::optional<CupsPrinterState> printer = askPrinter(session, fault);
-  if (!printer) fail(fault, session.refusal());
-  if (const int queueFault = cupsQueueFault(*printer)) fail(queueFault);
+  if (!printer) fail(fault, session.why());
+  const std::string& queue = session.endpoint().queue;
+  if (const CupsFault queueFault = cupsQueueFault(*printer, queue); queueFault.number != 0)
+    fail(queueFault.number, queueFault.why);
+  // Reasons the queue had before our job are not the job's: a printer once
+  // out of labels may be full again.
+  staleReasons_ = printer->reasons;
 
-  ipp_t* create = session.newRequest(IPP_OP_CREATE_JOB);
-  ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, jobName_.c_str());
-  ipp_t* response = session.request(create, fault);
-  if (response == nullptr) fail(fault, session.refusal());
-  if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+  IppMessage response;
+  const auto busyUntil = Clock::now() + noProgressTimeout();
+  for (;;) {
+    ipp_t* create = session.newRequest(IPP_OP_CREATE_JOB);
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, jobName_.c_str());
+    response.reset(session.request(create, fault));
+    // A printer busy with another job takes ours when it is done: it is
+    // waited on, as a job at the printer is.
+    if (response != nullptr || !session.busy()) break;
+    if (Clock::now() >= busyUntil) fail(err::DeviceTimeout, session.why());
+    session.allow(noProgressTimeout());
+    session.tick();
+    std::this_thread::sleep_for(PollEvery);
+  }
+  if (response == nullptr) fail(fault, session.why());
+  if (ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER))
     jobId_ = ippGetInteger(id, 0);
-  ippDelete(response);
+  response.reset();
   if (jobId_ <= 0) fail(err::DeviceIoError);
-  if (const int started = session.startDocument(jobId_, format_)) fail(started, session.refusal());
+  if (const int started = session.startDocument(jobId_, format_)) fail(started, session.why());
 }
 
 void CupsPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (!session_) startJob();
   session_->allow(noProgressTimeout());
-  if (const int fault = session_->send(bytes)) fail(fault, session_->refusal());
+  if (const int fault = session_->send(bytes)) fail(fault, session_->why());
+  jobSent_ += bytes.size();
 }
 
 void CupsPrinterTarget::endJob() {
   if (!session_) return;
   session_->allow(noProgressTimeout());
-  if (const int fault = session_->finishDocument()) fail(fault, session_->refusal());
+  if (const int fault = session_->finishDocument()) fail(fault, session_->why());
   waitForCompletion();
+  // Only a job the server completed was printed: until then nothing was
+  // taken, however much was sent.
+  jobTaken_ = jobSent_;
   closeJob();
 }
 
@@ -420,11 +485,20 @@ void CupsPrinterTarget::waitForCompletion() {
     session.allow(noProgressTimeout());
     int fault = 0;
     const std::optional<CupsJobState> job = askJob(session, jobId_, fault);
-    if (!job) fail(fault, session.refusal());
+    if (!job) fail(fault, session.why());
     if (job->state == CupsJobState::Completed) return;
     const std::optional<CupsPrinterState> printer = askPrinter(session, fault);
-    if (!printer) fail(fault, session.refusal());
-    if (const int jobFault = cupsJobFault(*job, *printer)) fail(jobFault);
+    if (!printer) fail(fault, session.why());
+    // A reason left over from before our job that has gone is no longer
+    // stale: should it come again, it is the job's.
+    std::erase_if(staleReasons_, [&](const std::string& reason) {
+      return std::find(printer->reasons.begin(), printer->reasons.end(), reason) ==
+             printer->reasons.end();
+    });
+    if (const CupsFault jobFault =
+            cupsJobFault(*job, *printer, session.endpoint().queue, staleReasons_);
+        jobFault.number != 0)
+      fail(jobFault.number, jobFault.why);
 
     const auto now = Clock::now();
     lastMove += session.hookTime() - hookTime;
@@ -444,6 +518,7 @@ void CupsPrinterTarget::waitForCompletion() {
 void CupsPrinterTarget::closeJob() noexcept {
   session_.reset();
   jobId_ = 0;
+  jobSent_ = 0;
   jobName_ = DefaultJobName;
   format_ = RawFormat;
 }
@@ -462,7 +537,7 @@ void CupsPrinterTarget::abortJob() noexcept {
     ipp_t* request = cancel.newRequest(IPP_OP_CANCEL_JOB);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
     int fault = 0;
-    ippDelete(cancel.request(request, fault));
+    const IppMessage answer(cancel.request(request, fault));
   } catch (...) {
     // Nothing more can be done for a job the server will not cancel.
   }

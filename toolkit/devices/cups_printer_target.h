@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/devices/cups_state.h"
 #include "toolkit/devices/descriptor_output.h"
@@ -42,6 +43,8 @@ class CupsPrinterTarget : public PrinterTarget {
   void endJob() override;
   // Cancels the job on the server, if there is one.
   void abortJob() noexcept override;
+  // Nothing until the server completed the job, then all of it.
+  std::optional<std::uint64_t> jobBytesTaken() const noexcept override { return jobTaken_; }
 
   // The server's number for the job in progress, 0 when there is none.
   int jobId() const { return jobId_; }
@@ -58,6 +61,9 @@ class CupsPrinterTarget : public PrinterTarget {
   std::string format_ = "application/vnd.cups-raw";  // the next job's document-format
   std::unique_ptr<Session> session_;
   int jobId_ = 0;
+  std::uint64_t jobSent_ = 0;
+  std::vector<std::string> staleReasons_;
+  std::uint64_t jobTaken_ = 0;
 };
 
 }  // namespace varnello

@@ -11,46 +11,71 @@ namespace {
 
 // A reason without its severity: "media-empty-error" is "media-empty". A
 // warning is no fault.
-bool hasReason(const CupsPrinterState& printer, std::string_view keyword) {
-  return std::any_of(printer.reasons.begin(), printer.reasons.end(), [&](const std::string& r) {
-    if (!r.starts_with(keyword)) return false;
-    const std::string_view severity = std::string_view(r).substr(keyword.size());
-    return severity.empty() || severity == "-error" || severity == "-report";
-  });
+bool isReason(std::string_view reason, std::string_view keyword) {
+  if (!reason.starts_with(keyword)) return false;
+  const std::string_view severity = reason.substr(keyword.size());
+  return severity.empty() || severity == "-error" || severity == "-report";
 }
 
-int stateFault(const CupsPrinterState& printer) {
-  if (hasReason(printer, "media-empty") || hasReason(printer, "media-needed"))
-    return err::OutOfPaper;
-  if (hasReason(printer, "offline") || hasReason(printer, "other")) return err::DeviceFault;
-  return 0;
+// The fault a reason is, as the user hears it, 0 for none.
+CupsFault reasonFault(std::string_view reason) {
+  if (isReason(reason, "media-empty") || isReason(reason, "media-needed"))
+    return {err::OutOfPaper, "the printer reports " + std::string(reason)};
+  if (isReason(reason, "offline") || isReason(reason, "other"))
+    return {err::DeviceFault, "the printer reports " + std::string(reason)};
+  return {};
+}
+
+// The first reason of the queue that is a fault, leaving out `ignored`.
+CupsFault stateFault(const CupsPrinterState& printer, const std::vector<std::string>& ignored) {
+  for (const std::string& reason : printer.reasons) {
+    if (std::find(ignored.begin(), ignored.end(), reason) != ignored.end()) continue;
+    if (CupsFault fault = reasonFault(reason); fault.number != 0) return fault;
+  }
+  return {};
+}
+
+std::string stoppedWhy(const CupsPrinterState& printer, const std::string& queue) {
+  std::string why = "queue '" + queue + "' is stopped";
+  if (!printer.message.empty()) why += " (" + printer.message + ")";
+  return why;
 }
 
 }  // namespace
 
-int cupsQueueFault(const CupsPrinterState& printer) {
-  if (const int fault = stateFault(printer)) return fault;
-  if (printer.state == CupsPrinterState::Stopped || !printer.accepting)
-    return err::DeviceUnavailable;
-  return 0;
+CupsFault cupsQueueFault(const CupsPrinterState& printer, const std::string& queue) {
+  if (printer.state == CupsPrinterState::Stopped)
+    return {err::DeviceUnavailable, stoppedWhy(printer, queue)};
+  if (!printer.accepting)
+    return {err::DeviceUnavailable, "queue '" + queue + "' is not accepting jobs"};
+  return {};
 }
 
-int cupsJobFault(const CupsJobState& job, const CupsPrinterState& printer) {
+CupsFault cupsJobFault(const CupsJobState& job, const CupsPrinterState& printer,
+                       const std::string& queue, const std::vector<std::string>& stale) {
+  if (job.state == CupsJobState::Completed) return {};
+  const bool cannotMove = job.state == CupsJobState::Held ||
+                          job.state == CupsJobState::ProcessingStopped ||
+                          job.state == CupsJobState::Aborted;
+  // Why the printer cannot go on comes first: a job held or stopped for a
+  // printer out of labels is a printer out of labels.
+  if (CupsFault fault = stateFault(printer, cannotMove ? std::vector<std::string>{} : stale);
+      fault.number != 0)
+    return fault;
   switch (job.state) {
-    case CupsJobState::Completed:
-      return 0;
     case CupsJobState::Canceled:
+      return {err::DeviceFault, "the job was cancelled on the server"};
     case CupsJobState::Aborted:
+      return {err::DeviceFault, "the server aborted the job"};
     case CupsJobState::Held:
-      return err::DeviceFault;
+      return {err::DeviceFault, "the server holds the job"};
     default:
       break;
   }
-  if (const int fault = stateFault(printer)) return fault;
   // Once the job is queued, a queue that takes no more jobs still prints it.
   if (printer.state == CupsPrinterState::Stopped || job.state == CupsJobState::ProcessingStopped)
-    return err::DeviceUnavailable;
-  return 0;
+    return {err::DeviceUnavailable, stoppedWhy(printer, queue)};
+  return {};
 }
 
 bool cupsJobStuck(const CupsJobState& job, const CupsPrinterState& printer) {

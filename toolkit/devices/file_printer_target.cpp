@@ -96,13 +96,24 @@ void FilePrinterTarget::write(std::span<const std::uint8_t> bytes) {
                    O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) fault("Cannot open", errno);
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) expected_ = 0;
+    const bool known = ::fstat(fd_, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) expected_ = 0;
+    fifo_ = known && S_ISFIFO(info.st_mode);
+    jobTaken_ = 0;
     end_ = roomEnd_ = static_cast<std::uint64_t>(info.st_size);
   }
   while (expected_ > 0 && end_ + bytes.size() > roomEnd_) makeRoom();
-  if (const int error = writeAllBytes(fd_, bytes, false, noProgressTimeout(), waitHook()))
-    fault("Cannot write", error);
-  end_ += bytes.size();
+  std::uint64_t written = 0;
+  int error = 0;
+  try {
+    error = writeAllBytes(fd_, bytes, false, noProgressTimeout(), waitHook(), written);
+  } catch (...) {
+    jobTaken_ += written;  // a stop while the printer was slow: what went out counts
+    throw;
+  }
+  jobTaken_ += written;
+  end_ += written;
+  if (error != 0) fault("Cannot write", error);
 }
 
 // Space the file system allocates as the bytes come costs more than space
@@ -145,7 +156,17 @@ void FilePrinterTarget::endJob() {
 
 void FilePrinterTarget::abortJob() noexcept {
   expected_ = 0;
-  if (fd_ >= 0) close();
+  if (fd_ < 0) return;
+  // What the FIFO's reader has not read yet it never gets: so it is not
+  // counted as taken, and a print that goes on sends it again, once.
+  if (fifo_) {
+    const int reader = openPipeReader(fd_);
+    if (reader >= 0) {
+      jobTaken_ -= std::min(drainPipe(reader), jobTaken_);
+      ::close(reader);
+    }
+  }
+  close();
 }
 
 }  // namespace varnello

@@ -11,7 +11,8 @@ namespace varnello {
 // other path that is not a character device. A FIFO's reader has a printer's
 // faults (none: 68, gone: 25, taking nothing: 24); every other failure
 // carries the system's words naming the file ("Cannot write labels.prn: No
-// space left on device"). The path "-" is standard output.
+// space left on device"). The path "-" is standard output. A job dropped
+// takes back out of a FIFO or a pipe what its reader has not read.
 class FilePrinterTarget : public PrinterTarget {
  public:
   static constexpr const char* StandardOutput = "-";
@@ -24,6 +25,7 @@ class FilePrinterTarget : public PrinterTarget {
   void write(std::span<const std::uint8_t> bytes) override;
   void endJob() override;
   void abortJob() noexcept override;
+  std::optional<std::uint64_t> jobBytesTaken() const noexcept override { return jobTaken_; }
   // RegularFileBlockSize for a regular file, or a path where there is none
   // yet (one is made); a FIFO or a device gets a printer's.
   std::size_t blockSize() const override { return blockSize_; }
@@ -46,6 +48,8 @@ class FilePrinterTarget : public PrinterTarget {
   std::string path_;
   int fd_ = -1;
   int restoreFlags_ = -1;  // standard output's flags, to set again at the end
+  bool fifo_ = false;
+  std::uint64_t jobTaken_ = 0;
   std::size_t blockSize_;
   std::uint64_t roomStep_;
   std::uint64_t expected_ = 0;  // bytes the job still expects room for

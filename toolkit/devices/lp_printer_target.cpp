@@ -59,12 +59,14 @@ void LpPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (!open_) {
     if (const int error = port_->open(path_)) throw Error(openErrorNumber(error));
     open_ = true;
+    jobTaken_ = 0;
   }
   checkStatus();
   NoProgressClock stall = noProgressClock([this] { return port_->now(); });
   while (!bytes.empty()) {
     const long n = port_->write(bytes);
     if (n > 0) {
+      jobTaken_ += static_cast<std::uint64_t>(n);
       bytes = bytes.subspan(static_cast<std::size_t>(n));
       stall.progressed();
       continue;

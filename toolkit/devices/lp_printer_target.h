@@ -22,6 +22,8 @@ class LpPrinterTarget : public PrinterTarget {
   void write(std::span<const std::uint8_t> bytes) override;
   void endJob() override;
   void abortJob() noexcept override;
+  // What the device took, a write cut short included.
+  std::optional<std::uint64_t> jobBytesTaken() const noexcept override { return jobTaken_; }
 
  private:
   void checkStatus();
@@ -29,6 +31,7 @@ class LpPrinterTarget : public PrinterTarget {
   std::string path_;
   std::unique_ptr<LpPort> port_;
   bool open_ = false;
+  std::uint64_t jobTaken_ = 0;
 };
 
 }  // namespace varnello

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "toolkit/devices/printer_target.h"
@@ -19,15 +21,23 @@ class PreviewPrinterTarget : public PrinterTarget {
   PreviewPrinterTarget& operator=(const PreviewPrinterTarget&) = delete;
 
   void write(std::span<const std::uint8_t> bytes) override;
+  // A picture that cannot be drawn, or a spool that cannot take the bytes,
+  // fails the print, whose bytes then leave the spool: the next picture is
+  // drawn as if it had never been.
   void endJob() override;
-  // What was sent stays sent: the next picture shows it.
-  void abortJob() noexcept override {}
+  // What was sent of a print that is stopped stays sent: the next picture
+  // shows it.
+  void abortJob() noexcept override;
 
  private:
+  void dropJob() noexcept;
+
   std::string path_;
   StreamPicture& picture_;
   int spool_ = -1;
   bool changed_ = false;
+  bool inJob_ = false;
+  off_t jobStart_ = 0;  // where the print under way began in the spool
 };
 
 }  // namespace varnello

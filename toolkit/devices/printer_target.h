@@ -34,8 +34,11 @@ class PrinterTarget {
   // or dropped), how many the printer itself is known to have taken, where
   // the target can tell that better than by what it was handed: a network
   // printer acknowledges what it received, and what was still queued for it
-  // when the job was dropped never arrives. std::nullopt: every byte the
-  // target was handed counts as taken.
+  // when the job was dropped never arrives; what a command or a FIFO's
+  // reader left unread in the pipe it never gets; a print server's job is
+  // taken only once the server completed it; a write cut short took part of
+  // its bytes. std::nullopt: every byte the target was handed counts as
+  // taken.
   virtual std::optional<std::uint64_t> jobBytesTaken() const noexcept { return std::nullopt; }
   // The name the next job goes by, for targets that keep jobs by name (a
   // CUPS queue); it lasts for that one job.
@@ -69,7 +72,13 @@ class PrinterTarget {
   std::chrono::milliseconds noProgressTimeout() const { return noProgressTimeout_; }
   static constexpr std::chrono::seconds DefaultNoProgressTimeout{30};
 
+  // Whether the printer, having taken bytes of the last job, may yet not
+  // have printed them: a command that failed after reading them.
+  bool takenUnconfirmed() const noexcept { return takenUnconfirmed_; }
+
  protected:
+  void setTakenUnconfirmed(bool unconfirmed) noexcept { takenUnconfirmed_ = unconfirmed; }
+
   void waiting() const {
     if (waitHook_) waitHook_();
   }
@@ -89,6 +98,7 @@ class PrinterTarget {
  private:
   std::function<void()> waitHook_;
   std::chrono::milliseconds noProgressTimeout_ = DefaultNoProgressTimeout;
+  bool takenUnconfirmed_ = false;
 };
 
 }  // namespace varnello

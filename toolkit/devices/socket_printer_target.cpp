@@ -99,7 +99,9 @@ void SocketPrinterTarget::connect() {
 
 void SocketPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) connect();
-  if (const int error = writeAllBytes(fd_, bytes, true, noProgressTimeout(), waitHook()))
+  std::uint64_t written = 0;  // the acknowledgements count, not this
+  if (const int error =
+          writeAllBytes(fd_, bytes, true, noProgressTimeout(), waitHook(), written))
     fail(writeErrorNumber(error));
 }
 

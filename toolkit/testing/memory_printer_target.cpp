@@ -6,16 +6,19 @@ namespace varnello {
 
 void MemoryPrinterTarget::write(std::span<const std::uint8_t> bytes) {
   ++writes_;
+  if (!jobOpen_) jobTaken_ = 0;
   jobOpen_ = true;
   if (fault_) {
     const std::size_t room =
         fault_->afterBytes > bytes_.size() ? fault_->afterBytes - bytes_.size() : 0;
     if (bytes.size() > room) {
       bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(room));
+      jobTaken_ += room;
       throw Error(fault_->number, fault_->detail);
     }
   }
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  jobTaken_ += bytes.size();
 }
 
 void MemoryPrinterTarget::endJob() {

@@ -19,6 +19,8 @@ class MemoryPrinterTarget : public PrinterTarget {
   void write(std::span<const std::uint8_t> bytes) override;
   void endJob() override;
   void abortJob() noexcept override;
+  // What it kept of the job, a write cut short by its fault included.
+  std::optional<std::uint64_t> jobBytesTaken() const noexcept override { return jobTaken_; }
 
   void failAfter(std::size_t afterBytes, int number, std::string detail = {});
   void clearFault() { fault_.reset(); }
@@ -43,6 +45,7 @@ class MemoryPrinterTarget : public PrinterTarget {
   int jobsEnded_ = 0;
   int jobsAborted_ = 0;
   bool jobOpen_ = false;
+  std::uint64_t jobTaken_ = 0;
 };
 
 }  // namespace varnello

@@ -214,10 +214,15 @@ class PrintRun {
   // commands that go on: from the first label it did not take, and, when it
   // may not have printed what it took, from where this print began.
   void tellWhereItStopped(const CountingTarget& counted) {
+    tellWhereItStopped(counted.taken(), counted.sent(), counted.takenUnconfirmed());
+  }
+  // The same by the bytes the printer took and those handed to it.
+  void tellWhereItStopped(std::uint64_t takenBytes, std::uint64_t sentBytes = 0,
+                          bool takenUnconfirmed = false) {
     finish();
-    const long taken = done(counted.taken());
-    const long sent = std::max(taken, done(counted.sent()));
-    const bool unconfirmed = counted.takenUnconfirmed() && taken > 0;
+    const long taken = done(takenBytes);
+    const long sent = std::max(taken, done(sentBytes));
+    const bool unconfirmed = takenUnconfirmed && taken > 0;
     const std::string all = plural(labels_, "label", "labels");
     if (unconfirmed) {
       sayOf((taken >= labels_ ? "it took all " + all : "it took " + std::to_string(taken) +
@@ -232,7 +237,7 @@ class PrintRun {
                 " sent but not taken, and " + (sent - taken == 1 ? "is" : "are") +
                 " not printed";
       if (labelsPerRow_ > 0 &&
-          counted.taken() > LabelPrinter::SetUpSequence.size() +
+          takenBytes > LabelPrinter::SetUpSequence.size() +
                                 static_cast<std::uint64_t>(taken / labelsPerRow_) * rowBytes_)
         line += " (the next may be partly printed)";
       sayOf(line);

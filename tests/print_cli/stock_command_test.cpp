@@ -115,9 +115,11 @@ TEST_F(StockCommandTest, AFaultOnStockThreeAcrossCountsWholeRowsAndTheResumeGive
   writeBytes("list.csv", csv(3000));
   const std::vector<std::string> args = {"print", "--merge", "list.csv", "--stock",
                                          "continuous-3.5x15/16-3up", "--printer", "part1.prn"};
-  const std::uint64_t taken = FilePrinterTarget::RegularFileBlockSize;
+  // The file takes bytes up to its limit: the rows whose every byte went in
+  // count.
+  const std::uint64_t taken = FilePrinterTarget::RegularFileBlockSize + 1000;
   const PrintRun failed = run(args, {"sh", "-c",
-                                     "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(taken + 1000) +
+                                     "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(taken) +
                                          " \"$@\"",
                                      "sh"});
   ASSERT_EQ(failed.status, 74) << failed.errors;

@@ -285,7 +285,7 @@ class CupsPrinterTarget::Session {
       case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         return "queue '" + end_.queue + "' is not accepting jobs";
       case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
-        return "queue '" + end_.queue + "' takes no raw documents (document format not supported)";
+        return "queue '" + end_.queue + "' does not take this kind of document (document format not supported)";
       case IPP_STATUS_ERROR_NOT_AUTHORIZED:
       case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
         return host + " wants a user name and password for queue '" + end_.queue + "'";

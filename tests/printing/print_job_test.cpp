@@ -84,6 +84,59 @@ TEST(PrintJobTest, AJobPrintsWithoutAWindow) {
   }
 }
 
+// A merge that goes on inside a record's copies: the first record from the
+// copy asked for, the rest whole, and with the copies before it the
+// print that was never stopped, for every kind of label and way of printing.
+TEST(PrintJobTest, AMergeThatGoesOnAtACopyMakesTheRestOfTheWholePrint) {
+  struct Case {
+    const char* name;
+    LabelType type;
+    bool noPunctuation;
+    std::int16_t skipBefore;
+  };
+  const Case cases[] = {
+      {"standard", LabelType::Standard, false, 0},
+      {"standard, no punctuation", LabelType::Standard, true, 0},
+      {"two-part", LabelType::TwoPart, false, 3},
+      {"two-part, many blank lines", LabelType::TwoPart, false, 900},
+      {"two-part, no punctuation", LabelType::TwoPart, true, 3},
+  };
+  const std::vector<std::string> records = {
+      std::string("Ann Smith").append(31, ' ') + std::string("12 Mill Lane").append(28, ' ') +
+          std::string(120, ' '),
+      std::string("Bob Jones").append(31, ' ') + std::string("3, Quay Road").append(28, ' ') +
+          std::string(120, ' ')};
+  const auto printed = [&](const PrintJob& job) {
+    MemoryPrinterTarget target;
+    PrinterStream stream{&target};
+    LabelPrinter printer{stream};
+    std::size_t next = 0;
+    printer.printRecords(job, [&](std::string_view& lines) {
+      if (next == records.size()) return false;
+      lines = records[next++];
+      return true;
+    });
+    return target.text();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintJob job = jobOf(c.type, {"From me", "1 Road"});
+    job.noPunctuation = c.noPunctuation;
+    job.SkipBefore = c.skipBefore;
+    job.SkipAfter = 2;
+    job.copies = 5;
+    const std::string whole = printed(job);
+    const std::size_t label = (whole.size() - SetUpBytes.size()) / 10;
+    for (const int from : {1, 2, 5}) {
+      job.firstCopy = static_cast<std::int16_t>(from);
+      const std::string rest = printed(job);
+      const std::size_t before = SetUpBytes.size() + static_cast<std::size_t>(from - 1) * label;
+      EXPECT_EQ(shown(whole.substr(0, before) + rest.substr(SetUpBytes.size())), shown(whole))
+          << "from copy " << from;
+    }
+  }
+}
+
 TEST(PrintJobTest, AFaultAbortsTheJobAndIsThrownOnWithItsNumber) {
   MemoryPrinterTarget target;
   target.failAfter(100, err::OutOfPaper);

@@ -8,7 +8,7 @@ CountingTarget::CountingTarget(PrinterTarget& printer, Watcher watcher)
     : printer_(printer), watcher_(std::move(watcher)) {
   // The stream's hook is set on this target; the printer's waits reach it here.
   printer_.setWaitHook([this] {
-    if (watcher_) watcher_(sent_);
+    if (watcher_) watcher_(sent_, printer_.waitsForBusyPrinter());
     waiting();
   });
 }
@@ -18,7 +18,7 @@ CountingTarget::~CountingTarget() { printer_.setWaitHook({}); }
 void CountingTarget::write(std::span<const std::uint8_t> bytes) {
   printer_.write(bytes);
   sent_ += bytes.size();
-  if (watcher_) watcher_(sent_);
+  if (watcher_) watcher_(sent_, printer_.waitsForBusyPrinter());
 }
 
 void CountingTarget::endJob() { printer_.endJob(); }

@@ -15,7 +15,9 @@ namespace varnello {
 // the print waiting.
 class CountingTarget : public PrinterTarget {
  public:
-  using Watcher = std::function<void(std::uint64_t sent)>;
+  // `printerBusy`: the printer is busy with another job and has not taken
+  // the print yet.
+  using Watcher = std::function<void(std::uint64_t sent, bool printerBusy)>;
 
   CountingTarget(PrinterTarget& printer, Watcher watcher);
   ~CountingTarget() override;
@@ -32,6 +34,7 @@ class CountingTarget : public PrinterTarget {
   std::optional<std::uint64_t> jobBytesTaken() const noexcept override {
     return printer_.jobBytesTaken();
   }
+  bool waitsForBusyPrinter() const noexcept override { return printer_.waitsForBusyPrinter(); }
 
   // Bytes of the print handed over whole, and of those the ones the
   // printer took, by its own count where it keeps one.

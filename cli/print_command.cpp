@@ -203,8 +203,10 @@ class PrintRun {
         static_cast<std::uint64_t>(labels_)));
   }
 
-  void watch(std::uint64_t sent) {
-    if (meter_) meter_->at(done(sent));
+  void watch(std::uint64_t sent, bool printerBusy) {
+    if (!meter_) return;
+    meter_->printerBusy(printerBusy);
+    meter_->at(done(sent));
   }
   void finish() {
     if (meter_) meter_->finish();
@@ -525,7 +527,9 @@ int print(const PrintOptions& options, std::span<const std::string> words, StopS
                          StockPrinter::printBytes(job, options.stock,
                                                   static_cast<std::uint64_t>(labels)));
   PrintRun run(options, words, job, labels);
-  CountingTarget counted(*target, [&run](std::uint64_t sent) { run.watch(sent); });
+  CountingTarget counted(*target, [&run](std::uint64_t sent, bool printerBusy) {
+    run.watch(sent, printerBusy);
+  });
   PrinterStream stream(&counted);
   stream.setStopCheck([&stop] { stop.check(); });
   StockPrinter printer(stream, options.stock);

@@ -53,6 +53,11 @@ std::string ProgressMeter::text(long done, long total,
   return line;
 }
 
+std::string ProgressMeter::busyText(long done, long total) {
+  return std::to_string(done) + " of " + std::to_string(total) +
+         " labels; the printer is busy with another job, the print waits";
+}
+
 void ProgressMeter::at(long done) {
   done_ = done;
   tick();
@@ -63,7 +68,9 @@ void ProgressMeter::tick() {
   if (now - lastDrawn_ < RedrawEvery) return;
   lastDrawn_ = now;
   drawn_ = true;
-  write_(std::string(LineStart) + text(done_, total_, now - start_) + std::string(EraseToEnd));
+  write_(std::string(LineStart) +
+         (busy_ ? busyText(done_, total_) : text(done_, total_, now - start_)) +
+         std::string(EraseToEnd));
 }
 
 void ProgressMeter::finish() {

@@ -28,10 +28,14 @@ class ProgressMeter {
   // The print goes on without a label done (the printer keeps it waiting):
   // rate and time left are still brought up to date.
   void tick();
+  // Whether the printer is busy with another job and has not taken this
+  // print yet: while it is, the line says so, from the next drawing on.
+  void printerBusy(bool busy) { busy_ = busy; }
   // Removes the line, if one was drawn.
   void finish();
 
   static std::string text(long done, long total, std::chrono::steady_clock::duration elapsed);
+  static std::string busyText(long done, long total);
 
  private:
   Writer write_;
@@ -41,6 +45,7 @@ class ProgressMeter {
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastDrawn_;
   bool drawn_ = false;
+  bool busy_ = false;
 };
 
 }  // namespace varnello

@@ -29,7 +29,10 @@ constexpr std::size_t RecordBytes = 5 * LabelBuffer::LineLength;
 class ProgressWhileWaiting {
  public:
   ProgressWhileWaiting(PrinterStream& printer, PrintProgress& progress) : printer_(printer) {
-    printer_.setProgressHook([&progress] { progress.tick(); });
+    printer_.setProgressHook([&progress, &printer] {
+      progress.printerBusy(printer.printerBusy());
+      progress.tick();
+    });
   }
   ~ProgressWhileWaiting() { printer_.setProgressHook({}); }
   ProgressWhileWaiting(const ProgressWhileWaiting&) = delete;

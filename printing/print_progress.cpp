@@ -34,6 +34,16 @@ std::string PrintProgress::waitingText(int copies) {
          " sent, the job waits at the printer";
 }
 
+std::string PrintProgress::busyText() {
+  return "The printer is busy with another job; the print waits";
+}
+
+void PrintProgress::printerBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  shownCopy_ = -1;  // repainted in its new words at the next look
+}
+
 void PrintProgress::waitForPrinter() {
   if (copy_ == 0) return;
   waiting_ = true;
@@ -44,7 +54,9 @@ void PrintProgress::waitForPrinter() {
 }
 
 void PrintProgress::tick() {
-  if (copy_ > 0) at(copy_);
+  // A printer busy with another job may keep the print waiting before its
+  // first copy has gone out.
+  if (copy_ > 0 || busy_) at(copy_);
 }
 
 void PrintProgress::follow(int copy) {
@@ -59,12 +71,14 @@ void PrintProgress::follow(int copy) {
   if (lastShown_ ? now - *lastShown_ < RepaintEvery : now - start_ < ShowAfter) return;
   lastShown_ = now;
   shownCopy_ = copy;
-  if (line_) line_(waiting_ ? waitingText(copies_) : text(copy, copies_));
+  if (line_)
+    line_(busy_ ? busyText() : waiting_ ? waitingText(copies_) : text(copy, copies_));
 }
 
 void PrintProgress::finish() {
   copy_ = 0;
   waiting_ = false;
+  busy_ = false;
   if (!lastShown_) return;
   lastShown_.reset();
   shownCopy_ = 0;

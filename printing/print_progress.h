@@ -55,11 +55,16 @@ class PrintProgress {
   // the job (a CUPS queue, a command, a network printer draining): the line
   // says so from the next repaint on.
   void waitForPrinter();
+  // Whether the printer is busy with another job and has not taken this
+  // one yet: while it is, the line says so (and a stop can be asked for as
+  // ever); once it takes the job, the line goes back to the copies.
+  void printerBusy(bool busy);
   // Removes the line; the print has ended or failed.
   void finish();
 
   static std::string text(int copy, int copies);
   static std::string waitingText(int copies);
+  static std::string busyText();
 
  private:
   void follow(int copy);
@@ -73,6 +78,7 @@ class PrintProgress {
   int shownCopy_ = 0;
   int copy_ = 0;
   bool waiting_ = false;
+  bool busy_ = false;
 };
 
 }  // namespace varnello

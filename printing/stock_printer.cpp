@@ -24,7 +24,10 @@ bool twoPart(const PrintJob& job) { return job.type == LabelType::TwoPart; }
 class ProgressWhileWaiting {
  public:
   ProgressWhileWaiting(PrinterStream& printer, PrintProgress& progress) : printer_(printer) {
-    printer_.setProgressHook([&progress] { progress.tick(); });
+    printer_.setProgressHook([&progress, &printer] {
+      progress.printerBusy(printer.printerBusy());
+      progress.tick();
+    });
   }
   ~ProgressWhileWaiting() { printer_.setProgressHook({}); }
   ProgressWhileWaiting(const ProgressWhileWaiting&) = delete;

@@ -16,7 +16,7 @@ TEST(CountingTarget, CountsTheBlocksSentWholeAndTheBytesThePrinterTook) {
   MemoryPrinterTarget printer;
   printer.failAfter(150000, err::OutOfPaper);
   std::vector<std::uint64_t> heard;
-  CountingTarget counted(printer, [&heard](std::uint64_t taken) { heard.push_back(taken); });
+  CountingTarget counted(printer, [&heard](std::uint64_t taken, bool) { heard.push_back(taken); });
   PrinterStream stream(&counted);
   const std::string line(40, 'x');
   EXPECT_THROW(

@@ -84,5 +84,24 @@ TEST_F(ProgressMeterTest, AWaitingPrinterStillUpdatesTheRate) {
   EXPECT_EQ(written[1], "\r10 of 100 labels, 9 a second, 0:10 left\x1b[K");
 }
 
+// While the printer is busy with another job the line says so, with the
+// labels it took; once it takes the print the rate is back.
+TEST_F(ProgressMeterTest, WhileThePrinterIsBusyTheLineSaysSo) {
+  meter.printerBusy(true);
+  now += milliseconds(150);
+  meter.tick();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0],
+            "\r0 of 100 labels; the printer is busy with another job, the print waits\x1b[K");
+  meter.printerBusy(false);
+  now += seconds(1);
+  meter.at(10);
+  ASSERT_EQ(written.size(), 2u);
+  std::string again = "\r";
+  again += ProgressMeter::text(10, 100, milliseconds(1150));
+  again += "\x1b[K";
+  EXPECT_EQ(written[1], again);
+}
+
 }  // namespace
 }  // namespace varnello

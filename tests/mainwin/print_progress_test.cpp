@@ -80,6 +80,43 @@ TEST(PrintProgressTest, OnceEveryCopyIsSentTheLineSaysTheJobWaitsAtThePrinter) {
   EXPECT_FALSE(desktop.progress());
 }
 
+// A printer busy with another job can keep the print waiting before any
+// copy has gone out; the line says so, a stop can be asked for, and once the
+// printer takes the job the line is back to the copies.
+TEST(PrintProgressTest, WhileThePrinterIsBusyTheLineSaysSoAndAStopCanBeAsked) {
+  HeadlessBackend backend;
+  Desktop desktop{backend};
+  std::chrono::steady_clock::time_point now{};
+  int asked = 0;
+  PrintProgress progress(
+      progressLineOf(desktop), [&] { return now; }, 4, [&] { return ++asked == 4; });
+  progress.printerBusy(true);
+  now += milliseconds(600);
+  progress.tick();
+  EXPECT_EQ(desktop.progress().value_or(""), PrintProgress::busyText());
+  EXPECT_EQ(PrintProgress::busyText(), "The printer is busy with another job; the print waits");
+  EXPECT_NE(screenText(backend).find(PrintProgress::busyText()), std::string::npos);
+  now += milliseconds(100);
+  progress.tick();
+  EXPECT_EQ(asked, 1);
+  progress.printerBusy(false);
+  progress.at(1);
+  EXPECT_EQ(desktop.progress().value_or(""), "Printing copy 1 of 4");
+  progress.printerBusy(true);
+  now += milliseconds(100);
+  progress.tick();
+  EXPECT_EQ(desktop.progress().value_or(""), PrintProgress::busyText());
+  try {
+    progress.tick();
+    FAIL() << "the stop asked for was not heard";
+  } catch (const PrintStopped& stop) {
+    EXPECT_EQ(stop.copy, 1);
+    EXPECT_EQ(stop.copies, 4);
+  }
+  progress.finish();
+  EXPECT_FALSE(desktop.progress());
+}
+
 TEST(PrintProgressTest, LeavingTheScopeRemovesTheLine) {
   HeadlessBackend backend;
   Desktop desktop{backend};

@@ -437,19 +437,24 @@ void CupsPrinterTarget::startJob() {
   staleReasons_ = printer->reasons;
 
   IppMessage response;
-  const auto busyUntil = Clock::now() + noProgressTimeout();
   for (;;) {
     ipp_t* create = session.newRequest(IPP_OP_CREATE_JOB);
     ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, jobName_.c_str());
+    // Each answer stands on its own: the busy one before is no fault of this.
+    fault = 0;
     response.reset(session.request(create, fault));
     // A printer busy with another job takes ours when it is done: it is
-    // waited on, as a job at the printer is.
+    // waited on for as long as that job takes, as a job being printed is,
+    // with the progress told why, until the user stops the print.
     if (response != nullptr || !session.busy()) break;
-    if (Clock::now() >= busyUntil) fail(err::DeviceTimeout, session.why());
+    setWaitsForBusyPrinter(true);
+    for (auto waited = std::chrono::milliseconds(0); waited < PollEvery; waited += WaitTick) {
+      session.tick();
+      std::this_thread::sleep_for(WaitTick);
+    }
     session.allow(noProgressTimeout());
-    session.tick();
-    std::this_thread::sleep_for(PollEvery);
   }
+  setWaitsForBusyPrinter(false);
   if (response == nullptr) fail(fault, session.why());
   if (ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER))
     jobId_ = ippGetInteger(id, 0);
@@ -516,6 +521,7 @@ void CupsPrinterTarget::waitForCompletion() {
 }
 
 void CupsPrinterTarget::closeJob() noexcept {
+  setWaitsForBusyPrinter(false);
   session_.reset();
   jobId_ = 0;
   jobSent_ = 0;

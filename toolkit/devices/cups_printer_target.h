@@ -16,7 +16,9 @@ namespace varnello {
 // names) or an IPP printer (ipp://, ipps://), through libcups. Each job is
 // one raw job (application/vnd.cups-raw) streamed to the server as it is
 // composed, and is done only when the server says it is completed; until
-// then the target watches the job and the queue. Faults: server unreachable,
+// then the target watches the job and the queue. An IPP printer busy with
+// another job is asked again until it takes ours (waitsForBusyPrinter()
+// says so meanwhile). Faults: server unreachable,
 // queue unknown, stopped or not accepting 68; out of media 27; printer
 // offline or in error, job aborted, cancelled or held by the server 25; the
 // server taking no bytes, or a job that cannot move, for the no-progress

@@ -98,6 +98,12 @@ class PrinterStream {
   // blocks it was handed whole. Never counts what was still buffered here.
   std::uint64_t jobBytesTaken() const;
 
+  // Whether the target waits for a printer busy with another job to take
+  // the job (see PrinterTarget::waitsForBusyPrinter).
+  bool printerBusy() const noexcept {
+    return target_ != nullptr && target_->waitsForBusyPrinter();
+  }
+
   int column() const { return column_; }
   // The columns of a line: 80, or 136 on a wide carriage.
   int width() const { return width_; }

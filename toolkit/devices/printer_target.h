@@ -76,8 +76,15 @@ class PrinterTarget {
   // have printed them: a command that failed after reading them.
   bool takenUnconfirmed() const noexcept { return takenUnconfirmed_; }
 
+  // Whether the target is waiting for a printer busy with another job to
+  // take the job at all (an IPP printer turns new jobs away while it prints
+  // one): nothing of the job has reached it yet. The wait hook is called
+  // meanwhile, so that the progress can say why the print does not move.
+  virtual bool waitsForBusyPrinter() const noexcept { return waitsForBusyPrinter_; }
+
  protected:
   void setTakenUnconfirmed(bool unconfirmed) noexcept { takenUnconfirmed_ = unconfirmed; }
+  void setWaitsForBusyPrinter(bool waits) noexcept { waitsForBusyPrinter_ = waits; }
 
   void waiting() const {
     if (waitHook_) waitHook_();
@@ -99,6 +106,7 @@ class PrinterTarget {
   std::function<void()> waitHook_;
   std::chrono::milliseconds noProgressTimeout_ = DefaultNoProgressTimeout;
   bool takenUnconfirmed_ = false;
+  bool waitsForBusyPrinter_ = false;
 };
 
 }  // namespace varnello

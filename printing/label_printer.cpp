@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "printing/progress_while_waiting.h"
 #include "printing/punctuation_filter.h"
 #include "printing/upper_case.h"
 #include "toolkit/core/control_codes.h"
@@ -23,24 +24,6 @@ constexpr std::size_t CopiesPerHandOver = 64;
 constexpr std::size_t LineBytes = LabelBuffer::LineLength + LineEnd.size();
 // The five lines a record fills.
 constexpr std::size_t RecordBytes = 5 * LabelBuffer::LineLength;
-
-// The progress line follows the print also while the printer keeps the stream
-// waiting, which on a slow printer is most of the time.
-class ProgressWhileWaiting {
- public:
-  ProgressWhileWaiting(PrinterStream& printer, PrintProgress& progress) : printer_(printer) {
-    printer_.setProgressHook([&progress, &printer] {
-      progress.printerBusy(printer.printerBusy());
-      progress.tick();
-    });
-  }
-  ~ProgressWhileWaiting() { printer_.setProgressHook({}); }
-  ProgressWhileWaiting(const ProgressWhileWaiting&) = delete;
-  ProgressWhileWaiting& operator=(const ProgressWhileWaiting&) = delete;
-
- private:
-  PrinterStream& printer_;
-};
 
 std::string repeated(std::string_view unit, std::size_t times) {
   std::string out;

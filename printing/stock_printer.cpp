@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "printing/progress_while_waiting.h"
 #include "printing/punctuation_filter.h"
 #include "storage/label_buffer.h"
 
@@ -19,23 +20,6 @@ constexpr int NarrowColumns = PrinterStream::Width;
 constexpr int WideColumns = 136;
 
 bool twoPart(const PrintJob& job) { return job.type == LabelType::TwoPart; }
-
-// The progress line follows the print while the printer keeps it waiting.
-class ProgressWhileWaiting {
- public:
-  ProgressWhileWaiting(PrinterStream& printer, PrintProgress& progress) : printer_(printer) {
-    printer_.setProgressHook([&progress, &printer] {
-      progress.printerBusy(printer.printerBusy());
-      progress.tick();
-    });
-  }
-  ~ProgressWhileWaiting() { printer_.setProgressHook({}); }
-  ProgressWhileWaiting(const ProgressWhileWaiting&) = delete;
-  ProgressWhileWaiting& operator=(const ProgressWhileWaiting&) = delete;
-
- private:
-  PrinterStream& printer_;
-};
 
 // The stream's width for the time of a print.
 class StreamWidth {

@@ -22,8 +22,8 @@ constexpr int InputUnreadable = 66;   // as sysexits.h's EX_NOINPUT
 constexpr int CannotCreate = 73;      // EX_CANTCREAT
 constexpr int ReadFailed = 74;        // EX_IOERR
 
-// Two-part labels with the default skips print each part 1.5 in below the
-// other's top; the stream itself does not say so.
+// A From/To label with the default skips takes 1.5 in of stock from one top
+// to the next; the stream itself does not say so.
 constexpr double TwoPartPitch = 1.5;
 
 constexpr const char* Footer = R"(OUT says what is drawn:

@@ -28,29 +28,11 @@ void TsvReader::takeLine(std::string_view line, const CsvReader::RecordHandler& 
 }
 
 void TsvReader::feed(std::string_view bytes, const CsvReader::RecordHandler& onRecord) {
-  while (!bytes.empty()) {
-    const std::size_t lf = bytes.find('\n');
-    if (lf == std::string_view::npos) {
-      partial_.append(bytes);
-      return;
-    }
-    if (partial_.empty()) {
-      takeLine(bytes.substr(0, lf), onRecord);
-    } else {
-      partial_.append(bytes.substr(0, lf));
-      const std::string line = std::move(partial_);
-      partial_.clear();
-      takeLine(line, onRecord);
-    }
-    bytes.remove_prefix(lf + 1);
-  }
+  lines_.feed(bytes, [&](std::string_view line) { takeLine(line, onRecord); });
 }
 
 void TsvReader::finish(const CsvReader::RecordHandler& onRecord) {
-  if (partial_.empty()) return;
-  const std::string line = std::move(partial_);
-  partial_.clear();
-  takeLine(line, onRecord);
+  lines_.finish([&](std::string_view line) { takeLine(line, onRecord); });
 }
 
 }  // namespace varnello

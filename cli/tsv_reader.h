@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/csv_reader.h"
+#include "cli/line_splitter.h"
 
 namespace varnello {
 
@@ -22,7 +23,7 @@ class TsvReader {
  private:
   void takeLine(std::string_view line, const CsvReader::RecordHandler& onRecord);
 
-  std::string partial_;  // a line not yet ended
+  LineSplitter lines_;
   std::vector<std::string_view> fields_;
   long line_ = 0;  // lines taken
   bool started_ = false;

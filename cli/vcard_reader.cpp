@@ -179,30 +179,11 @@ VCardReader::VCardReader(std::optional<std::string> encoding, std::string fileNa
     : encoding_(std::move(encoding)), fileName_(std::move(fileName)) {}
 
 void VCardReader::feed(std::string_view bytes, const CardHandler& onCard) {
-  while (!bytes.empty()) {
-    const std::size_t lf = bytes.find('\n');
-    if (lf == std::string_view::npos) {
-      partial_.append(bytes);
-      return;
-    }
-    if (partial_.empty()) {
-      takeLine(bytes.substr(0, lf), onCard);
-    } else {
-      partial_.append(bytes.substr(0, lf));
-      const std::string line = std::move(partial_);
-      partial_.clear();
-      takeLine(line, onCard);
-    }
-    bytes.remove_prefix(lf + 1);
-  }
+  lines_.feed(bytes, [&](std::string_view line) { takeLine(line, onCard); });
 }
 
 void VCardReader::finish(const CardHandler& onCard) {
-  if (!partial_.empty()) {
-    const std::string line = std::move(partial_);
-    partial_.clear();
-    takeLine(line, onCard);
-  }
+  lines_.finish([&](std::string_view line) { takeLine(line, onCard); });
   takeLogicalLine(onCard);
   if (depth_ > 0)
     throw VCardSyntaxError(cardLine_, "a card that is never ended (no END:VCARD after its "

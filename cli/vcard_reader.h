@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/line_splitter.h"
+
 namespace varnello {
 
 // What a label takes of one contact card, as UTF-8.
@@ -70,7 +72,7 @@ class VCardReader {
 
   std::optional<std::string> encoding_;
   std::string fileName_;
-  std::string partial_;  // a physical line not yet ended
+  LineSplitter lines_;  // the physical lines
   std::string logical_;  // the content line being unfolded
   long logicalLine_ = 0;
   bool haveLogical_ = false;
